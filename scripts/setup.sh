@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what building, running and testing the monitor need on Debian 12.
+set -euo pipefail
+
+packages=(
+    # build
+    cmake ninja-build g++ qt6-base-dev libgl-dev
+    # run: Qt's X11 platform, the glyph font, the system ping
+    qt6-qpa-plugins libxcb-cursor0 fonts-symbola fonts-dejavu-core iputils-ping
+    # tests: a real X server, window manager and tray host, pointer input, network namespaces
+    xvfb xauth openbox trayer xdotool x11-utils iproute2 util-linux procps
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    sudo=""
+    [[ $(id -u) -eq 0 ]] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,97 @@
+#include "app/app.h"
+
+#include "app/load_config.h"
+#include "polling/blink.h"
+#include "polling/worker.h"
+#include "tray/tray.h"
+#include "window/mouse.h"
+#include "window/overlay.h"
+
+#include <QApplication>
+#include <QLabel>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+
+namespace velmaris {
+namespace {
+
+bool starting_gui = false;
+QtMessageHandler default_handler = nullptr;
+
+// Without a display Qt aborts (and dumps core) after two lines of its own: say it in one line
+// and leave with a plain failure status instead.
+void message_handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (type == QtFatalMsg && starting_gui) {
+        std::fputs("velmaris-monitor: no se puede abrir la pantalla gráfica "
+                   "(¿está definida DISPLAY?)\n",
+                   stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+    if (starting_gui) return;  // the fatal message above says all that matters
+    if (default_handler) default_handler(type, context, text);
+}
+
+// Ends the process at once, whatever the polling thread is doing, a running ping included:
+// nothing is saved, so nothing needs to wind down.
+[[noreturn]] void end_process(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+QList<QJsonValue> addresses(const QList<HostRow>& rows) {
+    QList<QJsonValue> hosts;
+    for (const HostRow& row : rows) hosts.append(row.host);
+    return hosts;
+}
+
+// Runs on the polling thread: the update is carried out on the UI thread, in order.
+UpdateFn deliver_to(const Overlay& overlay) {
+    QWidget* root = overlay.root.get();
+    const QList<HostRow> rows = overlay.labels;
+    return [root, rows](int row, const RowUpdate& update) {
+        QMetaObject::invokeMethod(
+            root,
+            [row = rows[row], update] {
+                set_status(row, update.text, update.color);
+                if (update.blink) blink_frame(row, *update.blink);
+            },
+            Qt::QueuedConnection);
+    };
+}
+
+}  // namespace
+
+void run(int argc, char** argv) {
+    default_handler = qInstallMessageHandler(message_handler);
+    starting_gui = true;
+    QApplication::setApplicationName(TRAY_NAME);
+    QApplication app(argc, argv);
+    starting_gui = false;
+    QApplication::setQuitOnLastWindowClosed(false);  // hidden in the tray is still running
+
+    const Config config = load_config();
+    Overlay overlay = build_overlay(config.titulo, config.hosts);
+    QWidget* root = overlay.root.get();
+
+    std::function<void()> on_exit;
+    Tray tray(root, config.titulo, [&on_exit] { on_exit(); });
+    on_exit = [&tray] {
+        tray.stop();
+        QApplication::exit(0);
+    };
+    new PressHandler(overlay.btn_min, [&tray] { tray.minimize_to_tray(); });
+    new PressHandler(overlay.btn_close, [&on_exit] { on_exit(); });
+
+    // Never destroyed: see end_process.
+    auto* worker = new PollingWorker(addresses(overlay.labels),
+                                     std::chrono::seconds(config.intervalo),
+                                     [](const QJsonValue& host) { return ping_safe(host); },
+                                     deliver_to(overlay));
+    root->show();
+    worker->start();
+    end_process(QApplication::exec());
+}
+
+}  // namespace velmaris

@@ -1,0 +1,54 @@
+// The polling loop: probes every host in turn, forever, on one thread of its own.
+#pragma once
+
+#include "polling/row_state.h"
+#include "probe/ping.h"
+
+#include <QJsonValue>
+#include <QList>
+
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace velmaris {
+
+// Blocks until the probe of one address has ended.
+using ProbeFn = std::function<ProbeResult(const QJsonValue& host)>;
+// Receives each row's update on the polling thread; it must hand widget work to the UI thread.
+using UpdateFn = std::function<void(int row, const RowUpdate& update)>;
+
+class PollingWorker {
+public:
+    PollingWorker(QList<QJsonValue> hosts, std::chrono::milliseconds interval, ProbeFn probe,
+                  UpdateFn deliver);
+    // Stops and joins: only for owners that can wait for a probe to end. The program itself
+    // never destroys its worker; the process simply ends with the thread running.
+    ~PollingWorker();
+    PollingWorker(const PollingWorker&) = delete;
+    PollingWorker& operator=(const PollingWorker&) = delete;
+
+    void start();
+
+private:
+    void worker_loop();
+    void probe_row(int row);
+    bool sleep_interval();  // false when asked to stop
+
+    const QList<QJsonValue> hosts_;
+    const std::chrono::milliseconds interval_;
+    const ProbeFn probe_;
+    const UpdateFn deliver_;
+    std::vector<std::optional<bool>> last_ok_;  // only the polling thread reads or writes it
+
+    std::mutex stop_mutex_;
+    std::condition_variable stop_signal_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+}  // namespace velmaris

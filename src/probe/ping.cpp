@@ -1,0 +1,112 @@
+#include "probe/ping.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace velmaris {
+namespace {
+
+// A reply line carries its time as time=14ms, time=0.045 ms, time<1ms or, on Spanish Windows,
+// tiempo=14ms and tiempo<1m. The "=" or "<" is required: iputils' summary line says
+// "time 0ms" for the whole run even when nothing answered.
+const QRegularExpression& RE_TIME_MS() {
+    static const QRegularExpression re(
+        QStringLiteral(R"((?:tiempo|time)[=<]\s*([0-9]+(?:\.[0-9]+)?)\s*ms?\b)"));
+    return re;
+}
+
+// Tried in order when no reply time is found; the first row with a word in the output wins.
+struct Keywords {
+    QList<QLatin1String> words;
+    QString msg;
+};
+
+const QList<Keywords>& keyword_table() {
+    static const QList<Keywords> table{
+        {{QLatin1String("inaccesible"), QLatin1String("unreachable")}, NO_REPLY},
+        {{QLatin1String("tiempo de espera"), QLatin1String("request timed out"),
+          QLatin1String("tiempo excedido")},
+         NO_REPLY},
+        {{QLatin1String("could not find host"), QLatin1String("no se puede")}, NO_REPLY},
+        {{QLatin1String("general failure"), QLatin1String("error"), QLatin1String("transmit failed")},
+         PROBE_ERROR},
+    };
+    return table;
+}
+
+bool reads_as_option(Platform platform, const QString& ip) {
+    const QString start = ip.trimmed().left(1);
+    return start == u"-" || (platform == Platform::Windows && start == u"/");
+}
+
+std::optional<QString> decode_strictly(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
+}
+
+void prepare(QProcess& process) {
+    process.setProgram(QStringLiteral("ping"));
+    if constexpr (!IS_WINDOWS) {
+        // iputils speaks the user's language otherwise; the classifier reads English.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        process.setProcessEnvironment(env);
+    }
+#ifdef Q_OS_WIN
+    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
+        args->flags |= CREATE_NO_WINDOW;
+    });
+#endif
+}
+
+}  // namespace
+
+std::optional<QStringList> ping_arguments(Platform platform, const QString& ip) {
+    if (reads_as_option(platform, ip)) return std::nullopt;
+    if (platform == Platform::Windows)
+        return QStringList{QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-w"),
+                           QStringLiteral("1000"), ip};
+    return QStringList{QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
+                       QStringLiteral("1"), ip};
+}
+
+ProbeResult parse_ping_output(const QString& out) {
+    const QString s = out.toLower();
+    if (s.trimmed().isEmpty()) return {false, NO_REPLY};
+    if (const auto m = RE_TIME_MS().match(s); m.hasMatch())
+        return {true, m.captured(1) + QStringLiteral(" ms")};
+    for (const Keywords& row : keyword_table())
+        for (const QLatin1String word : row.words)
+            if (s.contains(word)) return {false, row.msg};
+    return {false, NO_REPLY};
+}
+
+ProbeResult ping_safe(const QString& ip) {
+    const auto arguments = ping_arguments(CURRENT_PLATFORM, ip);
+    if (!arguments) return {false, PROBE_ERROR};
+    QProcess process;
+    prepare(process);
+    process.setArguments(*arguments);
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(-1)) return {false, PROBE_ERROR};
+    process.waitForFinished(-1);
+    const auto out = decode_strictly(process.readAllStandardOutput());
+    const auto err = decode_strictly(process.readAllStandardError());
+    if (!out || !err) return {false, PROBE_ERROR};
+    return parse_ping_output(*out + *err);
+}
+
+ProbeResult ping_safe(const QJsonValue& ip) {
+    if (!ip.isString()) return {false, PROBE_ERROR};
+    return ping_safe(ip.toString());
+}
+
+}  // namespace velmaris

@@ -1,0 +1,43 @@
+// One reachability check: run the system's `ping` once for one address and read what it prints.
+#pragma once
+
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+namespace velmaris {
+
+struct ProbeResult {
+    bool ok = false;
+    QString msg;  // "<time> ms", "Sin respuesta" or "Error"
+    friend bool operator==(const ProbeResult&, const ProbeResult&) = default;
+};
+
+inline const QString NO_REPLY = QStringLiteral("Sin respuesta");
+inline const QString PROBE_ERROR = QStringLiteral("Error");
+
+enum class Platform { Windows, Other };
+
+#ifdef Q_OS_WIN
+inline constexpr bool IS_WINDOWS = true;
+#else
+inline constexpr bool IS_WINDOWS = false;
+#endif
+inline constexpr Platform CURRENT_PLATFORM = IS_WINDOWS ? Platform::Windows : Platform::Other;
+// Windows process-creation flag that gives a console program no console window.
+inline constexpr unsigned long CREATE_NO_WINDOW = IS_WINDOWS ? 0x08000000UL : 0UL;
+
+// The arguments after "ping" for one echo request with a one-second wait, or nothing when the
+// address would be read by ping as an option.
+std::optional<QStringList> ping_arguments(Platform platform, const QString& ip);
+
+// Classifies ping's combined output. Pure.
+ProbeResult parse_ping_output(const QString& out);
+
+// Runs ping and waits for it; never fails: every problem is the result "Error".
+ProbeResult ping_safe(const QString& ip);
+ProbeResult ping_safe(const QJsonValue& ip);  // an address that is not text is "Error"
+
+}  // namespace velmaris

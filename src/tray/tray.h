@@ -1,0 +1,42 @@
+// Hiding the monitor behind a tray icon whose menu brings it back ("Restaurar") or ends it
+// ("Salir"). Polling goes on meanwhile.
+#pragma once
+
+#include <QImage>
+#include <QMenu>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QSystemTrayIcon;
+class QWidget;
+
+namespace velmaris {
+
+inline const QString TRAY_NAME = QStringLiteral("velmaris_monitor");
+
+// 64 by 64: a teal disc with a black "V", on transparency.
+QImage make_tray_image();
+
+class Tray {
+public:
+    Tray(QWidget* window, QString title, std::function<void()> on_exit);
+    ~Tray();
+
+    // Hides the window and shows a fresh icon; where no tray is available the window stays,
+    // since nothing could bring it back.
+    void minimize_to_tray();
+    // Removes the current icon, if any; stopping one already stopped is fine.
+    void stop();
+
+private:
+    void on_restore();
+
+    QWidget* window_;
+    QString title_;
+    QMenu menu_;
+    std::unique_ptr<QSystemTrayIcon> tray_icon_;
+};
+
+}  // namespace velmaris

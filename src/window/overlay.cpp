@@ -1,0 +1,153 @@
+#include "window/overlay.h"
+
+#include "polling/row_state.h"
+#include "window/mouse.h"
+#include "window/theme.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace velmaris {
+namespace {
+
+QLabel* make_label(const QString& text, const QString& color, const QFont& font, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);  // names and addresses come from the file as they are
+    label->setFont(font);
+    set_colors(label, color, BG);
+    return label;
+}
+
+// Long texts are cut rather than pushing what follows them out of the window.
+void let_shrink(QLabel* label) { label->setMinimumWidth(1); }
+
+QWidget* build_bar(Overlay& overlay, const QString& title) {
+    auto* bar = new QWidget(overlay.root.get());
+    set_background(bar, BG);
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    overlay.label_title = make_label(title, TITLE_COLOR, ui_font(11, true), bar);
+    overlay.label_title->setContentsMargins(0, 6, 0, 6);
+    let_shrink(overlay.label_title);
+    overlay.btn_min = make_label(MINIMIZE_GLYPH, MIN_COLOR, ui_font(11), bar);
+    overlay.btn_close = make_label(CLOSE_GLYPH, CLOSE_COLOR, ui_font(11, true), bar);
+    for (QLabel* glyph : {overlay.btn_min, overlay.btn_close})
+        glyph->setCursor(Qt::PointingHandCursor);
+
+    layout->addSpacing(8);
+    layout->addWidget(overlay.label_title);
+    layout->addSpacing(8);
+    layout->addStretch(1);
+    layout->addSpacing(4);
+    layout->addWidget(overlay.btn_min);
+    layout->addSpacing(4 + 6);
+    layout->addWidget(overlay.btn_close);
+    layout->addSpacing(6);
+
+    new DragHandler(bar, overlay.root.get());
+    return bar;
+}
+
+HostRow build_row(const HostEntry& entry, QWidget* parent) {
+    HostRow row;
+    row.host = entry.ip;
+    row.frame = new QFrame(parent);
+    row.frame->setFixedHeight(ROW_HEIGHT - 2 * 2);
+    set_background(row.frame, BG);
+    row.name = make_label(entry.name + u':', NAME_COLOR, FONT_NAME(), row.frame);
+    row.ip = make_label(json_text(entry.ip), IP_COLOR, FONT_NAME(), row.frame);
+    row.status = make_label(PENDING_STATUS, OK_COLOR, FONT_NAME(), row.frame);
+    row.status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    let_shrink(row.name);
+    let_shrink(row.ip);
+
+    auto* layout = new QHBoxLayout(row.frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addSpacing(4);
+    layout->addWidget(row.name);
+    layout->addSpacing(6);
+    layout->addWidget(row.ip);
+    layout->addSpacing(10);
+    layout->addStretch(1);
+    layout->addSpacing(6);
+    layout->addWidget(row.status);
+    layout->addSpacing(6);
+    return row;
+}
+
+}  // namespace
+
+Overlay build_overlay(const QString& title, const QList<HostEntry>& hosts) {
+    Overlay overlay;
+    overlay.root = std::make_unique<QWidget>(
+        nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    QWidget* root = overlay.root.get();
+    root->setWindowTitle(title);
+    set_background(root, BG);
+
+    auto* layout = new QVBoxLayout(root);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    overlay.bar = build_bar(overlay, title);
+    layout->addWidget(overlay.bar);
+
+    auto* rows = new QVBoxLayout;
+    rows->setContentsMargins(PADDING, 0, PADDING, 0);
+    rows->setSpacing(0);
+    for (const HostEntry& entry : hosts) {
+        overlay.labels.append(build_row(entry, root));
+        rows->addSpacing(2);
+        rows->addWidget(overlay.labels.last().frame);
+        rows->addSpacing(2);
+    }
+    layout->addLayout(rows);
+    layout->addStretch(1);
+    adjust_size(root, static_cast<int>(hosts.size()));
+
+    overlay.creditos = make_label(CREDITS_TEXT, CREDITS_COLOR, ui_font(8), root);
+    overlay.creditos->setCursor(Qt::PointingHandCursor);
+    layout->addWidget(overlay.creditos, 0, Qt::AlignHCenter);
+    layout->addSpacing(6);
+    new PressHandler(overlay.creditos, abrir_web);
+    return overlay;
+}
+
+void adjust_size(QWidget* root, int rows) {
+    root->setFixedSize(WIN_WIDTH, 2 * PADDING + ROW_HEIGHT * rows + 40);
+}
+
+void set_status(const HostRow& row, const QString& text, const QString& color) {
+    row.status->setText(text);
+    set_colors(row.status, color, BG);
+}
+
+void set_row_background(const HostRow& row, const QString& color) {
+    for (QWidget* part : {static_cast<QWidget*>(row.frame), static_cast<QWidget*>(row.name),
+                          static_cast<QWidget*>(row.ip)})
+        set_background(part, color);
+}
+
+void set_background(QWidget* widget, const QString& background) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, QColor(background));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void set_colors(QWidget* widget, const QString& text, const QString& background) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, QColor(text));
+    widget->setPalette(palette);
+    set_background(widget, background);
+}
+
+void abrir_web() { QDesktopServices::openUrl(QUrl(WEB_URL)); }
+
+}  // namespace velmaris

@@ -1,0 +1,74 @@
+// Helpers the tests share: stand-in programs, external X tools and screen grabs.
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace testkit {
+
+// Writes an executable shell script `name` into `dir`.
+void write_script(const QString& dir, const QString& name, const QString& body);
+
+// Writes `content` as `dir`/config.json.
+void write_config(const QString& dir, const QByteArray& content);
+
+// Runs a tool to its end; returns its standard output.
+QString run(const QString& program, const QStringList& args);
+
+// Processes events until `done` holds or `timeout` passes; returns `done()`.
+bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+// True when this process runs in a network namespace other than the machine's own.
+bool in_private_netns();
+
+// Writes a net sysctl of this namespace, e.g. "ipv4/icmp_echo_ignore_all".
+void set_net_sysctl(const QString& name, const QString& value);
+
+// X tools: real pointer input through the XTEST extension and window lookup.
+namespace x {
+struct Window {
+    QString id;
+    QRect geometry;  // on screen
+};
+std::optional<Window> find(const QString& name_pattern, std::optional<qint64> pid = {});
+std::optional<QRect> geometry(const QString& id);
+bool is_viewable(const QString& id);
+void mouse_move(QPoint p);
+void mouse_down(int button = 1);
+void mouse_up(int button = 1);
+void click(QPoint p, int button = 1);
+void key(const QString& keys);
+QImage grab(const QRect& area);  // what the X server shows there
+int count_color(const QImage& image, QRgb color, const QRect& area = {});
+}  // namespace x
+
+// The monitor itself, started in a folder of its own with a given config.json.
+class Program {
+public:
+    explicit Program(const QByteArray& config_json = {}, bool write_config = true);
+    ~Program();
+    QString folder() const { return dir_.path(); }
+    void prepend_path(const QString& dir);
+    void start();
+    // The main window once it is mapped, found by its title.
+    std::optional<x::Window> window(const QString& title, std::chrono::milliseconds timeout);
+    bool wait_finished(std::chrono::milliseconds timeout);
+    QProcess& process() { return process_; }
+
+private:
+    QTemporaryDir dir_;
+    QProcess process_;
+    QString extra_path_;
+};
+
+QString program_path();  // the built velmaris-monitor
+
+}  // namespace testkit

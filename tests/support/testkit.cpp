@@ -121,12 +121,17 @@ QImage grab(const QRect& area) {
         .convertToFormat(QImage::Format_RGB32);
 }
 
-int count_color(const QImage& image, QRgb color, const QRect& area) {
+int count_color(const QImage& image, QRgb color, const QRect& area, int tolerance) {
+    auto near = [&](QRgb p) {
+        return std::abs(qRed(p) - qRed(color)) <= tolerance &&
+               std::abs(qGreen(p) - qGreen(color)) <= tolerance &&
+               std::abs(qBlue(p) - qBlue(color)) <= tolerance;
+    };
     const QRect r = area.isNull() ? image.rect() : area.intersected(image.rect());
     int count = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
-            if ((image.pixel(x, y) & 0xffffff) == (color & 0xffffff)) ++count;
+            if (near(image.pixel(x, y))) ++count;
     return count;
 }
 

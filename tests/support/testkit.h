@@ -47,7 +47,8 @@ void mouse_up(int button = 1);
 void click(QPoint p, int button = 1);
 void key(const QString& keys);
 QImage grab(const QRect& area);  // what the X server shows there
-int count_color(const QImage& image, QRgb color, const QRect& area = {});
+// Pixels of `color`, each channel within `tolerance` of it (antialiased small text needs some).
+int count_color(const QImage& image, QRgb color, const QRect& area = {}, int tolerance = 0);
 }  // namespace x
 
 // The monitor itself, started in a folder of its own with a given config.json.

@@ -1,0 +1,184 @@
+// The row state table and the polling loop, driven by a scripted probe instead of ping.
+#include "polling/row_state.h"
+#include "polling/worker.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+#include <mutex>
+
+using namespace velmaris;
+using namespace std::chrono_literals;
+
+Q_DECLARE_METATYPE(std::optional<bool>)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+// Answers from a script per host (the last answer repeats) and records every call.
+class ScriptedProbe {
+public:
+    struct Call {
+        QString host;
+        qint64 start_ms, end_ms;
+    };
+    explicit ScriptedProbe(QMap<QString, QList<ProbeResult>> script, int busy_ms = 20)
+        : script_(std::move(script)), busy_ms_(busy_ms) {
+        clock_.start();
+    }
+    ProbeResult operator()(const QJsonValue& host) {
+        const qint64 start = clock_.elapsed();
+        QThread::msleep(static_cast<unsigned long>(busy_ms_));
+        std::lock_guard lock(mutex_);
+        calls_.append({host.toString(), start, clock_.elapsed()});
+        QList<ProbeResult>& answers = script_[host.toString()];
+        return answers.size() > 1 ? answers.takeFirst() : answers.value(0);
+    }
+    QList<Call> calls() {
+        std::lock_guard lock(mutex_);
+        return calls_;
+    }
+
+private:
+    std::mutex mutex_;
+    QMap<QString, QList<ProbeResult>> script_;
+    QList<Call> calls_;
+    QElapsedTimer clock_;
+    int busy_ms_;
+};
+
+const ProbeResult UP{true, QStringLiteral("1 ms")};
+const ProbeResult DOWN{false, NO_REPLY};
+const ProbeResult FAILED{false, PROBE_ERROR};
+
+struct Delivery {
+    int row;
+    RowUpdate update;
+};
+
+class Recorder {
+public:
+    UpdateFn sink() {
+        return [this](int row, const RowUpdate& update) {
+            std::lock_guard lock(mutex_);
+            deliveries_.append({row, update});
+        };
+    }
+    QList<Delivery> deliveries() {
+        std::lock_guard lock(mutex_);
+        return deliveries_;
+    }
+
+private:
+    std::mutex mutex_;
+    QList<Delivery> deliveries_;
+};
+
+QList<QJsonValue> hosts(std::initializer_list<const char*> names) {
+    QList<QJsonValue> out;
+    for (const char* n : names) out.append(QString::fromLatin1(n));
+    return out;
+}
+
+}  // namespace
+
+class PollingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void state_table_data();
+    void state_table();
+    void probes_in_order_with_pause_after_each_pass();
+    void no_hosts_only_sleeps();
+    void transitions_and_blinks();
+};
+
+void PollingTest::state_table_data() {
+    QTest::addColumn<std::optional<bool>>("before");
+    QTest::addColumn<ProbeResult>("result");
+    QTest::addColumn<QString>("color");
+    QTest::addColumn<std::optional<QString>>("blink");
+    QTest::addColumn<bool>("after");
+    const std::optional<bool> unset;
+    const std::optional<QString> none;
+    QTest::newRow("unset, reachable") << unset << UP << OK_COLOR << none << true;
+    QTest::newRow("unset, not reachable") << unset << DOWN << FAIL_COLOR << std::optional(BLINK_LOST) << false;
+    QTest::newRow("true, reachable") << std::optional(true) << UP << OK_COLOR << none << true;
+    QTest::newRow("true, not reachable") << std::optional(true) << FAILED << FAIL_COLOR
+                                         << std::optional(BLINK_LOST) << false;
+    QTest::newRow("false, reachable") << std::optional(false) << UP << OK_COLOR
+                                      << std::optional(BLINK_BACK) << true;
+    QTest::newRow("false, not reachable") << std::optional(false) << DOWN << FAIL_COLOR << none << false;
+}
+
+void PollingTest::state_table() {
+    QFETCH(std::optional<bool>, before);
+    QFETCH(ProbeResult, result);
+    QFETCH(QString, color);
+    QFETCH(std::optional<QString>, blink);
+    QFETCH(bool, after);
+    QCOMPARE(next_row_state(before, result), (RowUpdate{result.msg, color, blink, after}));
+}
+
+void PollingTest::probes_in_order_with_pause_after_each_pass() {
+    ScriptedProbe probe({{"a", {UP}}, {"b", {UP}}, {"c", {UP}}});
+    Recorder recorder;
+    const auto interval = 400ms;
+    {
+        PollingWorker worker(hosts({"a", "b", "c"}), interval, std::ref(probe), recorder.sink());
+        worker.start();
+        QTRY_VERIFY_WITH_TIMEOUT(probe.calls().size() >= 7, 5000);
+    }
+    const auto calls = probe.calls();
+    QStringList order;
+    for (const auto& c : calls) order << c.host;
+    QCOMPARE(order.mid(0, 7), (QStringList{"a", "b", "c", "a", "b", "c", "a"}));
+
+    QVERIFY2(calls[0].start_ms < interval.count() / 2, "the first pass starts at once");
+    for (qsizetype i = 1; i < calls.size(); ++i) {
+        const qint64 gap = calls[i].start_ms - calls[i - 1].end_ms;
+        QVERIFY2(gap >= 0, "probes never overlap");
+        if (i % 3 == 0)
+            QVERIFY2(gap >= interval.count() - 20, qPrintable(QString("pause of %1 ms").arg(gap)));
+        else
+            QVERIFY2(gap < interval.count() / 2, "no pause inside a pass");
+    }
+    QCOMPARE(recorder.deliveries().size(), calls.size());
+}
+
+void PollingTest::no_hosts_only_sleeps() {
+    ScriptedProbe probe({});
+    Recorder recorder;
+    {
+        PollingWorker worker({}, 50ms, std::ref(probe), recorder.sink());
+        worker.start();
+        QTest::qWait(300);
+    }
+    QVERIFY(probe.calls().isEmpty());
+    QVERIFY(recorder.deliveries().isEmpty());
+}
+
+void PollingTest::transitions_and_blinks() {
+    // "up" answers its first probe, goes down for two passes and comes back;
+    // "down" fails from the start and stays down.
+    ScriptedProbe probe({{"up", {UP, DOWN, FAILED, UP, UP}}, {"down", {DOWN}}});
+    Recorder recorder;
+    {
+        PollingWorker worker(hosts({"up", "down"}), 10ms, std::ref(probe), recorder.sink());
+        worker.start();
+        QTRY_VERIFY_WITH_TIMEOUT(recorder.deliveries().size() >= 10, 5000);
+    }
+    QStringList up, down;
+    for (const Delivery& d : recorder.deliveries().mid(0, 10)) {
+        const QString line = d.update.text + u' ' + d.update.color + u' ' +
+                             d.update.blink.value_or(QStringLiteral("-"));
+        (d.row == 0 ? up : down) << line;
+    }
+    QCOMPARE(up, (QStringList{"1 ms #00ff00 -", "Sin respuesta #ff5555 #4a0000", "Error #ff5555 -",
+                              "1 ms #00ff00 #004000", "1 ms #00ff00 -"}));
+    QStringList stays_down(4, QStringLiteral("Sin respuesta #ff5555 -"));
+    stays_down.prepend(QStringLiteral("Sin respuesta #ff5555 #4a0000"));
+    QCOMPARE(down, stays_down);
+}
+
+QTEST_GUILESS_MAIN(PollingTest)
+#include "tst_polling.moc"

@@ -1,0 +1,277 @@
+// The overlay window on a real X server: size, colours as the screen shows them, real pointer
+// drags, the credits link, the row blink.
+#include "polling/blink.h"
+#include "polling/row_state.h"
+#include "window/overlay.h"
+#include "window/theme.h"
+
+#include "testkit.h"
+
+#include <QDesktopServices>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QLabel>
+#include <QtTest>
+
+using namespace velmaris;
+using namespace std::chrono_literals;
+namespace x = testkit::x;
+
+namespace {
+
+QList<HostEntry> entries(int count, const QString& name = QStringLiteral("host")) {
+    QList<HostEntry> out;
+    for (int i = 0; i < count; ++i)
+        out.append({QStringLiteral("%1 %2").arg(name).arg(i), QStringLiteral("127.0.0.%1").arg(i + 1)});
+    return out;
+}
+
+// Screen rectangle of a widget inside the shown window.
+QRect on_screen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+
+QImage grab_widget(const QWidget* w) { return x::grab(on_screen(w)); }
+
+Overlay show_overlay(const QList<HostEntry>& hosts, QPoint at = {100, 100}) {
+    Overlay overlay = build_overlay(QStringLiteral("Monitor de prueba"), hosts);
+    overlay.root->move(at);
+    overlay.root->show();
+    [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(overlay.root.get());
+    testkit::wait_until([&] { return x::geometry(QString::number(overlay.root->winId())).has_value(); }, 2s);
+    QTest::qWait(50);
+    return overlay;
+}
+
+QPoint window_origin(const Overlay& overlay) {
+    return x::geometry(QString::number(overlay.root->winId())).value_or(QRect()).topLeft();
+}
+
+QString background_of(const QWidget* w) { return w->palette().color(QPalette::Window).name(); }
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void size_per_host_count_data();
+    void size_per_host_count();
+    void frameless_and_on_top();
+    void colours_on_screen();
+    void glyphs_really_render();
+    void long_texts_keep_status_and_glyphs_visible();
+    void drag_by_the_bar();
+    void press_on_title_does_not_drag();
+    void credits_open_the_web_page();
+    void blink_sequence();
+    void overlapping_blinks_end_in_bg();
+};
+
+void WindowTest::size_per_host_count_data() {
+    QTest::addColumn<int>("hosts");
+    QTest::addColumn<int>("height");
+    QTest::newRow("none") << 0 << 56;
+    QTest::newRow("one") << 1 << 86;
+    QTest::newRow("twenty") << 20 << 656;
+}
+
+void WindowTest::size_per_host_count() {
+    QFETCH(int, hosts);
+    QFETCH(int, height);
+    const Overlay overlay = show_overlay(entries(hosts));
+    QCOMPARE(overlay.labels.size(), hosts);
+    const auto geometry = x::geometry(QString::number(overlay.root->winId()));
+    QVERIFY(geometry);
+    QCOMPARE(geometry->size(), QSize(440, height));
+    // Rows in configuration order, each waiting for its first probe in green.
+    for (int i = 0; i < hosts; ++i) {
+        QCOMPARE(overlay.labels[i].name->text(), QStringLiteral("host %1:").arg(i));
+        QCOMPARE(overlay.labels[i].ip->text(), QStringLiteral("127.0.0.%1").arg(i + 1));
+        QCOMPARE(overlay.labels[i].status->text(), QStringLiteral("…"));
+        QVERIFY(on_screen(overlay.labels[i].frame).bottom() < on_screen(overlay.creditos).top());
+    }
+}
+
+void WindowTest::frameless_and_on_top() {
+    const Overlay overlay = show_overlay(entries(1));
+    const Qt::WindowFlags flags = overlay.root->windowFlags();
+    QVERIFY(flags & Qt::FramelessWindowHint);
+    QVERIFY(flags & Qt::WindowStaysOnTopHint);
+    QCOMPARE(overlay.root->windowTitle(), QStringLiteral("Monitor de prueba"));
+    const QString state = testkit::run(QStringLiteral("xprop"),
+                                       {"-id", QString::number(overlay.root->winId()), "_NET_WM_STATE"});
+    QVERIFY2(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE")), qPrintable(state));
+}
+
+void WindowTest::colours_on_screen() {
+    const Overlay overlay = show_overlay(entries(2));
+    const QImage window = grab_widget(overlay.root.get());
+    QCOMPARE(QColor(window.pixel(1, 1)).name(), BG);
+    QCOMPARE(QColor(window.pixel(window.width() - 2, window.height() - 2)).name(), BG);
+
+    auto has = [](const QWidget* w, const QString& color, int tolerance = 0) {
+        return x::count_color(grab_widget(w), QColor(color).rgb(), {}, tolerance) > 3;
+    };
+    QVERIFY(has(overlay.label_title, "#00ffff"));
+    QVERIFY(has(overlay.btn_close, "#ff4040"));
+    QVERIFY(has(overlay.btn_min, "#ffff00"));
+    QVERIFY(has(overlay.creditos, "#00ffff", 64));  // 8 points: thin, antialiased strokes
+    QVERIFY(has(overlay.labels[0].name, "#ffffff"));
+    QVERIFY(has(overlay.labels[0].ip, "#aaaaaa"));
+    QVERIFY(has(overlay.labels[0].status, "#00ff00", 64));  // the three small dots of "…"
+
+    // The status sits at the right end of its row, the name at the left.
+    const QRect row = on_screen(overlay.labels[0].frame);
+    QCOMPARE(row.left(), on_screen(overlay.root.get()).left() + PADDING);
+    QCOMPARE(row.width(), WIN_WIDTH - 2 * PADDING);
+    QVERIFY(on_screen(overlay.labels[0].status).right() > row.right() - 12);
+    QVERIFY(on_screen(overlay.labels[0].name).left() < row.left() + 8);
+
+    set_status(overlay.labels[1], QStringLiteral("Sin respuesta"), FAIL_COLOR);
+    QTRY_VERIFY(has(overlay.labels[1].status, FAIL_COLOR));
+}
+
+// Drawn from a font that has them, not empty boxes: the cross is inked at its centre and the
+// bar has nothing in its upper part.
+void WindowTest::glyphs_really_render() {
+    const Overlay overlay = show_overlay({});
+    const QImage cross = grab_widget(overlay.btn_close);
+    const QPoint c = cross.rect().center();
+    int inked = 0;
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) inked += QColor(cross.pixel(c + QPoint(dx, dy))).red() > 0x80;
+    QVERIFY2(inked > 0, "the cross has ink where its strokes meet");
+
+    const QImage bar = grab_widget(overlay.btn_min);
+    QVERIFY(x::count_color(bar, QColor(MIN_COLOR).rgb(), QRect(0, bar.height() / 2 - 3, bar.width(), 7)) > 5);
+    QCOMPARE(x::count_color(bar, QColor(MIN_COLOR).rgb(), QRect(0, 0, bar.width(), bar.height() / 3)), 0);
+}
+
+void WindowTest::long_texts_keep_status_and_glyphs_visible() {
+    const QString long_name(400, u'n');
+    Overlay overlay = build_overlay(QString(300, u'T'), {{long_name, QString(300, u'9')}});
+    overlay.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(overlay.root.get()));
+    set_status(overlay.labels[0], QStringLiteral("Sin respuesta"), FAIL_COLOR);
+    QTest::qWait(20);
+    const QRect window(QPoint(0, 0), overlay.root->size());
+    auto inside = [&](const QWidget* w) {
+        return window.contains(QRect(w->mapTo(overlay.root.get(), QPoint(0, 0)), w->size()));
+    };
+    QVERIFY(inside(overlay.btn_close));
+    QVERIFY(inside(overlay.btn_min));
+    QVERIFY(inside(overlay.labels[0].status));
+    QVERIFY(overlay.labels[0].status->width() >= overlay.labels[0].status->sizeHint().width());
+    QCOMPARE(overlay.root->width(), WIN_WIDTH);
+}
+
+void WindowTest::drag_by_the_bar() {
+    const Overlay overlay = show_overlay(entries(1), {300, 200});
+    const QPoint start = window_origin(overlay);
+    QCOMPARE(start, QPoint(300, 200));
+    // An empty point of the bar: between the title and the minimise glyph.
+    const QRect title = on_screen(overlay.label_title), glyph = on_screen(overlay.btn_min);
+    const QPoint grab((title.right() + glyph.left()) / 2, title.center().y());
+    QVERIFY(overlay.bar->childAt(overlay.bar->mapFromGlobal(grab)) == nullptr);
+
+    x::mouse_move(grab);
+    x::mouse_down();
+    for (int step = 1; step <= 5; ++step) {
+        x::mouse_move(grab + QPoint(-80 * step, 10 * step));
+        QTest::qWait(30);
+    }
+    x::mouse_up();
+    const QPoint expected = start + QPoint(-400, 50);  // partly off the screen to the left
+    QTRY_COMPARE(window_origin(overlay), expected);
+    QCOMPARE(overlay.root->size(), QSize(440, 86));
+    // The grab point stayed under the pointer.
+    QCOMPARE(overlay.bar->mapToGlobal(QPoint(0, 0)) - expected,
+             QPoint(0, 0));
+}
+
+void WindowTest::press_on_title_does_not_drag() {
+    const Overlay overlay = show_overlay(entries(1), {300, 200});
+    const QPoint on_title = on_screen(overlay.label_title).center();
+    x::mouse_move(on_title);
+    x::mouse_down();
+    for (int step = 1; step <= 3; ++step) {
+        x::mouse_move(on_title + QPoint(40 * step, 30 * step));
+        QTest::qWait(30);
+    }
+    x::mouse_up();
+    QTest::qWait(100);
+    QCOMPARE(window_origin(overlay), QPoint(300, 200));
+}
+
+void WindowTest::credits_open_the_web_page() {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    const Overlay overlay = show_overlay({});
+    x::click(on_screen(overlay.creditos).center());
+    QTRY_COMPARE(catcher.opened.size(), 1);
+    const QUrl url = catcher.opened[0];
+    QCOMPARE(url.scheme(), QStringLiteral("https"));
+    QVERIFY(!url.host().isEmpty());
+    QVERIFY(url.path().isEmpty() || url.path() == u"/");
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+// Two flashes of the colour over about 0.4 s on the frame, name and address, never on the
+// status; seen both in the widgets and on the screen.
+void WindowTest::blink_sequence() {
+    const Overlay overlay = show_overlay(entries(1));
+    const HostRow& row = overlay.labels[0];
+    QStringList states;
+    bool status_kept_bg = true, screen_showed_blink = false, status_on_screen_bg = true;
+    QElapsedTimer clock;
+    clock.start();
+    blink_frame(row, BLINK_LOST);
+    qint64 ended_at = -1;
+    while (clock.elapsed() < 800) {
+        const QString frame = background_of(row.frame);
+        QCOMPARE(background_of(row.name), frame);
+        QCOMPARE(background_of(row.ip), frame);
+        status_kept_bg &= background_of(row.status) == BG;
+        if (states.isEmpty() || states.last() != frame) {
+            states << frame;
+            if (frame == BG) ended_at = clock.elapsed();
+        }
+        if (frame == BLINK_LOST) {
+            const QImage shot = grab_widget(row.frame);
+            screen_showed_blink |= x::count_color(shot, QColor(BLINK_LOST).rgb()) > 100;
+            const QImage status = grab_widget(row.status);
+            status_on_screen_bg &= x::count_color(status, QColor(BLINK_LOST).rgb()) == 0;
+        }
+        QTest::qWait(5);
+    }
+    QCOMPARE(states, (QStringList{BLINK_LOST, BG, BLINK_LOST, BG}));
+    QVERIFY2(ended_at >= 250 && ended_at <= 700, qPrintable(QString::number(ended_at)));
+    QVERIFY(status_kept_bg);
+    QVERIFY(screen_showed_blink);
+    QVERIFY(status_on_screen_bg);
+}
+
+void WindowTest::overlapping_blinks_end_in_bg() {
+    const Overlay overlay = show_overlay(entries(1));
+    const HostRow& row = overlay.labels[0];
+    blink_frame(row, BLINK_LOST);
+    QTest::qWait(50);
+    blink_frame(row, BLINK_BACK);
+    QTest::qWait(130);
+    blink_frame(row, BLINK_LOST);
+    QTest::qWait(700);
+    for (const QWidget* part : {static_cast<QWidget*>(row.frame), static_cast<QWidget*>(row.name),
+                                static_cast<QWidget*>(row.ip), static_cast<QWidget*>(row.status)})
+        QCOMPARE(background_of(part), BG);
+    const QImage shot = grab_widget(row.frame);
+    QCOMPARE(x::count_color(shot, QColor(BLINK_LOST).rgb()) + x::count_color(shot, QColor(BLINK_BACK).rgb()), 0);
+}
+
+QTEST_MAIN(WindowTest)
+#include "tst_window.moc"

@@ -1,0 +1,170 @@
+// The monitor as a user starts it, under a real X server with a window manager: the warnings
+// before the window, the window itself, staying on top, and the way out.
+#include "testkit.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+namespace x = testkit::x;
+
+namespace {
+
+const QString TITLE = QStringLiteral("Monitor de Red - VELMARIS");
+
+// Where the screen shows a glyph of `color` in the window's title bar.
+std::optional<QPoint> find_glyph(const QRect& window, const QString& color) {
+    const QRect bar(window.topLeft(), QSize(window.width(), 34));
+    const QImage shot = x::grab(bar);
+    QPoint sum;
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x0 = shot.width() / 2; x0 < shot.width(); ++x0)
+            if (QColor(shot.pixel(x0, y)) == QColor(color)) {
+                sum += QPoint(x0, y);
+                ++n;
+            }
+    if (n == 0) return std::nullopt;
+    return bar.topLeft() + sum / n;
+}
+
+void dismiss(const x::Window& box) {
+    testkit::run(QStringLiteral("xdotool"), {"windowactivate", "--sync", box.id});
+    x::key(QStringLiteral("Return"));
+}
+
+}  // namespace
+
+class ProgramTest : public QObject {
+    Q_OBJECT
+private slots:
+    void no_config_empty_window_and_close();
+    void invalid_config_warns_before_the_window();
+    void limit_then_invalid_warning();
+    void exit_is_immediate_while_a_probe_runs();
+    void stays_on_top();
+    void no_display_one_line();
+};
+
+void ProgramTest::no_config_empty_window_and_close() {
+    testkit::Program program({}, false);
+    program.start();
+    const auto window = program.window(TITLE, 10s);
+    QVERIFY(window);
+    QCOMPARE(window->geometry.size(), QSize(440, 56));
+    QVERIFY2(!x::find(QStringLiteral("inválido|Límite"), program.process().processId()), "no warning");
+
+    const auto close = find_glyph(window->geometry, QStringLiteral("#ff4040"));
+    QVERIFY(close);
+    QElapsedTimer clock;
+    clock.start();
+    x::click(*close);
+    QVERIFY(program.wait_finished(5s));
+    qInfo("exit took %lld ms after the press", clock.elapsed());
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
+    QCOMPARE(program.process().readAllStandardOutput(), QByteArray());
+    QCOMPARE(program.process().readAllStandardError(), QByteArray());
+}
+
+void ProgramTest::invalid_config_warns_before_the_window() {
+    testkit::Program program("[1, 2]");
+    program.start();
+    std::optional<x::Window> box;
+    QVERIFY(testkit::wait_until(
+        [&] { return (box = x::find(QStringLiteral("^config.json inválido$"), program.process().processId())).has_value(); },
+        10s));
+    QTest::qWait(300);
+    QVERIFY2(!x::find(QStringLiteral("^%1$").arg(TITLE), program.process().processId()),
+             "the window waits for the warning");
+    dismiss(*box);
+    const auto window = program.window(TITLE, 10s);
+    QVERIFY(window);
+    QCOMPARE(window->geometry.size(), QSize(440, 56));
+}
+
+void ProgramTest::limit_then_invalid_warning() {
+    QByteArray hosts;
+    for (int i = 0; i < 25; ++i) hosts += QByteArray(i ? "," : "") + "{\"ip\":\"127.0.0.1\"}";
+    testkit::Program program(R"({"titulo":"Otro","intervalo_ping":"diez","hosts":[)" + hosts + "]}");
+    program.start();
+    const qint64 pid = program.process().processId();
+    std::optional<x::Window> box;
+    QVERIFY(testkit::wait_until([&] { return (box = x::find(QStringLiteral("^Límite de hosts$"), pid)).has_value(); }, 10s));
+    dismiss(*box);
+    QVERIFY(testkit::wait_until([&] { return (box = x::find(QStringLiteral("^config.json inválido$"), pid)).has_value(); }, 10s));
+    dismiss(*box);
+    // The fallback: default title, no hosts.
+    const auto window = program.window(TITLE, 10s);
+    QVERIFY(window);
+    QCOMPARE(window->geometry.size(), QSize(440, 56));
+}
+
+void ProgramTest::exit_is_immediate_while_a_probe_runs() {
+    QTemporaryDir bin;
+    const QString started = bin.path() + QStringLiteral("/started");
+    testkit::write_script(bin.path(), QStringLiteral("ping"),
+                          QStringLiteral("touch '%1'; exec sleep 5\n").arg(started));
+    testkit::Program program(R"({"hosts":[{"name":"lento","ip":"127.0.0.1"}]})");
+    program.prepend_path(bin.path());
+    program.start();
+    const auto window = program.window(TITLE, 10s);
+    QVERIFY(window);
+    QCOMPARE(window->geometry.size(), QSize(440, 86));
+    QVERIFY(testkit::wait_until([&] { return QFile::exists(started); }, 5s));
+
+    const auto close = find_glyph(window->geometry, QStringLiteral("#ff4040"));
+    QVERIFY(close);
+    QElapsedTimer clock;
+    clock.start();
+    x::click(*close);
+    QVERIFY(program.wait_finished(5s));
+    const qint64 took = clock.elapsed();
+    qInfo("exit with a probe in flight took %lld ms", took);
+    QVERIFY2(took < 2000, "the running probe does not hold the exit back");
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
+    QCOMPARE(program.process().readAllStandardError(), QByteArray());
+}
+
+// A window opened later over the monitor does not cover it.
+void ProgramTest::stays_on_top() {
+    testkit::Program program({}, false);
+    program.start();
+    const auto window = program.window(TITLE, 10s);
+    QVERIFY(window);
+
+    QWidget cover;
+    cover.setWindowTitle(QStringLiteral("cover"));
+    cover.setStyleSheet(QStringLiteral("background: #0000ff"));
+    cover.setGeometry(QRect(window->geometry.topLeft() - QPoint(50, 50), QSize(600, 300)));
+    cover.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cover));
+    cover.raise();
+    cover.activateWindow();
+    QTest::qWait(500);
+
+    const QImage shot = x::grab(window->geometry);
+    QVERIFY2(x::count_color(shot, QColor("#202020").rgb()) > shot.width() * shot.height() / 2,
+             "the monitor still shows over the later window");
+    QCOMPARE(x::count_color(shot, QColor("#0000ff").rgb()), 0);
+}
+
+void ProgramTest::no_display_one_line() {
+    testkit::Program program({}, false);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    program.process().setProcessEnvironment(env);
+    program.process().start();
+    QVERIFY(program.wait_finished(10s));
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QVERIFY(program.process().exitCode() != 0);
+    const QString err = QString::fromUtf8(program.process().readAllStandardError());
+    QCOMPARE(err.count(u'\n'), 1);
+    QVERIFY2(err.contains(QStringLiteral("pantalla")), qPrintable(err));
+}
+
+QTEST_MAIN(ProgramTest)
+#include "tst_program.moc"

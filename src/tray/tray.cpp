@@ -11,11 +11,15 @@ QImage make_tray_image() {
     QImage image(64, 64, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // Plain pixels, no antialiasing: the disc and the letter keep their exact colours.
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(6, 160, 160, 255));
     painter.drawEllipse(QRectF(4, 4, 56, 56));
     painter.setPen(QColor(0, 0, 0, 255));
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
+    QFont font = painter.font();
+    font.setStyleStrategy(QFont::NoAntialias);
+    painter.setFont(font);
     // The text's top left corner at (18, 16), in the default font.
     const QFontMetrics metrics(painter.font());
     painter.drawText(QPointF(18, 16 + metrics.ascent()), QStringLiteral("V"));

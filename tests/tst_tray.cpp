@@ -1,0 +1,159 @@
+// Hiding to the tray, under a real X server with a real tray host (trayer): the icon, its menu,
+// restoring the window where it was, and leaving from the menu.
+#include "tray/tray.h"
+
+#include "testkit.h"
+
+#include <QtTest>
+
+using namespace std::chrono_literals;
+namespace x = testkit::x;
+
+namespace {
+
+const QString TITLE = QStringLiteral("Bandeja");
+
+// Viewable windows of the program (by their class; the tray icon has no pid) inside `area`.
+QList<x::Window> windows_of(qint64, const QRect& area) {
+    QList<x::Window> found;
+    const QStringList ids = testkit::run(QStringLiteral("xdotool"),
+                                         {"search", "--onlyvisible", "--class", "^velmaris_monitor$"})
+                                .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& id : ids)
+        if (const auto g = x::geometry(id); g && area.contains(*g)) found.append({id, *g});
+    return found;
+}
+
+std::optional<QPoint> find_color(const QRect& area, const QString& color) {
+    const QImage shot = x::grab(area);
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x0 = 0; x0 < shot.width(); ++x0)
+            if (QColor(shot.pixel(x0, y)) == QColor(color)) return area.topLeft() + QPoint(x0, y) + QPoint(1, 1);
+    return std::nullopt;
+}
+
+}  // namespace
+
+class TrayTest : public QObject {
+    Q_OBJECT
+private slots:
+    void tray_image();
+    void no_tray_host_keeps_the_window();
+    void hide_restore_and_leave();
+    void cleanupTestCase() {
+        trayer_.kill();
+        trayer_.waitForFinished();
+    }
+
+private:
+    void start_tray_host();
+    QProcess trayer_;
+    QRect panel_;
+    QTemporaryDir bin_;
+};
+
+void TrayTest::tray_image() {
+    const QImage image = velmaris::make_tray_image();
+    QCOMPARE(image.size(), QSize(64, 64));
+    QVERIFY(image.hasAlphaChannel());
+    const QColor teal(6, 160, 160, 255);
+    for (const QPoint p : {QPoint(0, 0), QPoint(63, 63), QPoint(2, 32), QPoint(62, 32), QPoint(8, 8)})
+        QCOMPARE(qAlpha(image.pixel(p)), 0);  // outside the disc
+    for (const QPoint p : {QPoint(32, 5), QPoint(32, 58), QPoint(5, 32), QPoint(58, 32), QPoint(45, 45)})
+        QCOMPARE(image.pixelColor(p), teal);
+    // The black "V" starts at (18, 16): its ink lies right of and below that point.
+    QRect ink;
+    for (int y = 0; y < 64; ++y)
+        for (int x0 = 0; x0 < 64; ++x0)
+            if (image.pixelColor(x0, y) == QColor(0, 0, 0, 255)) ink |= QRect(x0, y, 1, 1);
+    QVERIFY(!ink.isNull());
+    QVERIFY2(ink.left() >= 18 && ink.top() >= 16 && ink.left() < 24 && ink.top() < 26,
+             qPrintable(QStringLiteral("ink at %1,%2").arg(ink.left()).arg(ink.top())));
+}
+
+void TrayTest::no_tray_host_keeps_the_window() {
+    testkit::Program program(R"({"titulo":"Bandeja"})");
+    program.start();
+    const auto window = program.window(TITLE, 10s);
+    QVERIFY(window);
+    const auto minimise = find_color(window->geometry.adjusted(0, 0, 0, -window->geometry.height() + 34), "#ffff00");
+    QVERIFY(minimise);
+    x::click(*minimise);
+    QTest::qWait(700);
+    QVERIFY2(x::is_viewable(window->id), "nothing could bring a hidden window back");
+}
+
+void TrayTest::start_tray_host() {
+    trayer_.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel",
+                                            "--width", "200", "--height", "32", "--transparent", "false"});
+    QVERIFY(trayer_.waitForStarted());
+    std::optional<x::Window> panel;
+    QVERIFY(testkit::wait_until([&] { return (panel = x::find(QStringLiteral("^panel$"))).has_value(); }, 10s));
+    panel_ = panel->geometry;
+}
+
+void TrayTest::hide_restore_and_leave() {
+    start_tray_host();
+    // A stand-in ping whose host answers while the file "up" exists.
+    const QString up = bin_.path() + QStringLiteral("/up");
+    QFile(up).open(QIODevice::WriteOnly);
+    testkit::write_script(bin_.path(), QStringLiteral("ping"),
+                          QStringLiteral("if [ -e '%1' ]; then echo 'icmp_seq=1 ttl=64 time=1.5 ms'; "
+                                         "else echo '1 packets transmitted, 0 received'; fi\n").arg(up));
+    testkit::Program program(R"({"titulo":"Bandeja","intervalo_ping":1,"hosts":[{"name":"a","ip":"127.0.0.1"}]})");
+    program.prepend_path(bin_.path());
+    program.start();
+    const qint64 pid = program.process().processId();
+    const auto window = program.window(TITLE, 10s);
+    QVERIFY(window);
+    const QRect body = window->geometry;
+    QTRY_VERIFY(x::count_color(x::grab(body), QColor("#00ff00").rgb()) > 10);
+
+    // Minimise: the window goes, an icon comes.
+    const auto minimise = find_color(body.adjusted(0, 0, 0, -body.height() + 34), "#ffff00");
+    QVERIFY(minimise);
+    x::click(*minimise);
+    QTRY_VERIFY(!x::is_viewable(window->id));
+    QTRY_COMPARE(windows_of(pid, panel_).size(), 1);
+    const x::Window icon = windows_of(pid, panel_).first();
+    QCOMPARE(testkit::run("xprop", {"-id", icon.id, "WM_CLASS"}).contains("\"velmaris_monitor\""), true);
+
+    // While hidden the host stops answering; polling goes on.
+    QFile::remove(up);
+    QTest::qWait(2500);
+
+    // Right click opens the menu; its first item restores the window where it was.
+    const QRect screen(0, 0, 1280, 1024);
+    const auto before_menu = windows_of(pid, screen).size();
+    x::click(icon.geometry.center(), 3);
+    QTRY_COMPARE(windows_of(pid, screen).size(), before_menu + 1);
+    x::Window menu{};
+    for (const x::Window& w : windows_of(pid, screen))
+        if (w.id != icon.id) menu = w;
+    x::click(QPoint(menu.geometry.center().x(), menu.geometry.top() + menu.geometry.height() / 4));
+    QTRY_VERIFY(x::is_viewable(window->id));
+    QCOMPARE(x::geometry(window->id), std::optional(body));
+    QTRY_COMPARE(windows_of(pid, panel_).size(), 0);
+    QTRY_VERIFY(x::count_color(x::grab(body), QColor("#ff5555").rgb()) > 10);  // the latest status
+    QCOMPARE(x::count_color(x::grab(body), QColor("#00ff00").rgb()), 0);
+
+    // Minimise again: one fresh icon; "Salir" from its menu ends the program.
+    x::click(*minimise);
+    QTRY_VERIFY(!x::is_viewable(window->id));
+    QTRY_COMPARE(windows_of(pid, panel_).size(), 1);
+    const x::Window second = windows_of(pid, panel_).first();
+    x::click(second.geometry.center(), 3);
+    QTRY_COMPARE(windows_of(pid, screen).size(), 2);
+    for (const x::Window& w : windows_of(pid, screen))
+        if (w.id != second.id) menu = w;
+    x::click(QPoint(menu.geometry.center().x(), menu.geometry.top() + 3 * menu.geometry.height() / 4));
+    QVERIFY(program.wait_finished(5s));
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
+    QCOMPARE(program.process().readAllStandardOutput(), QByteArray());
+    QCOMPARE(program.process().readAllStandardError(), QByteArray());
+    QTRY_VERIFY(windows_of(pid, panel_).isEmpty());
+}
+
+QTEST_MAIN(TrayTest)
+#include "tst_tray.moc"

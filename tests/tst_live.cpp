@@ -1,0 +1,127 @@
+// The whole program against the real ping, in a network namespace of the test's own and on a
+// real X server: loopback answers, stops answering, answers again; the screen shows each change
+// and a single blink for each.
+#include "testkit.h"
+
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+namespace x = testkit::x;
+
+namespace {
+
+const QString TITLE = QStringLiteral("En vivo");
+
+struct Frame {
+    int lost = 0, back = 0, green = 0, red = 0;  // pixel counts
+    bool status_touched = false;                 // blink colour inside the status text's box
+};
+
+Frame look(const QRect& window) {
+    const QImage shot = x::grab(window);
+    Frame f;
+    f.lost = x::count_color(shot, QColor("#4a0000").rgb());
+    f.back = x::count_color(shot, QColor("#004000").rgb());
+    f.green = x::count_color(shot, QColor("#00ff00").rgb());
+    f.red = x::count_color(shot, QColor("#ff5555").rgb());
+    QRect text;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x0 = 0; x0 < shot.width(); ++x0) {
+            const QColor c(shot.pixel(x0, y));
+            if (c == QColor("#ff5555") || c == QColor("#00ff00")) text |= QRect(x0, y, 1, 1);
+        }
+    if (!text.isNull())
+        f.status_touched = x::count_color(shot, QColor("#4a0000").rgb(), text) +
+                               x::count_color(shot, QColor("#004000").rgb(), text) > 0;
+    return f;
+}
+
+// Watches the window for `span`, counting how often a blink colour appears.
+struct Watch {
+    int lost_flashes = 0, back_flashes = 0;
+    bool saw_red = false, saw_green = false, status_touched = false;
+    Frame last;
+};
+
+Watch watch(const QRect& window, std::chrono::milliseconds span) {
+    Watch w;
+    bool lost_on = false, back_on = false;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < span.count()) {
+        const Frame f = look(window);
+        if (f.lost > 100 && !lost_on) ++w.lost_flashes;
+        if (f.back > 100 && !back_on) ++w.back_flashes;
+        lost_on = f.lost > 100;
+        back_on = f.back > 100;
+        w.saw_red |= f.red > 10;
+        w.saw_green |= f.green > 10;
+        w.status_touched |= f.status_touched;
+        w.last = f;
+        QThread::msleep(8);
+    }
+    return w;
+}
+
+}  // namespace
+
+class LiveTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() {
+        if (!testkit::in_private_netns()) QSKIP("needs a network namespace of its own (in-netns.sh)");
+    }
+    void cleanup() {
+        testkit::set_net_sysctl(QStringLiteral("ipv4/icmp_echo_ignore_all"), QStringLiteral("0"));
+        testkit::set_net_sysctl(QStringLiteral("ipv6/icmp/echo_ignore_all"), QStringLiteral("0"));
+    }
+    void host_goes_down_and_comes_back_data();
+    void host_goes_down_and_comes_back();
+};
+
+void LiveTest::host_goes_down_and_comes_back_data() {
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("sysctl");
+    QTest::newRow("IPv4") << "127.0.0.1" << "ipv4/icmp_echo_ignore_all";
+    QTest::newRow("IPv6") << "::1" << "ipv6/icmp/echo_ignore_all";
+}
+
+void LiveTest::host_goes_down_and_comes_back() {
+    QFETCH(QString, ip);
+    QFETCH(QString, sysctl);
+    testkit::Program program(QStringLiteral(R"({"titulo":"En vivo","intervalo_ping":1,"hosts":[{"name":"lo","ip":"%1"}]})")
+                                 .arg(ip).toUtf8());
+    program.start();
+    const auto window = program.window(TITLE, 10s);
+    QVERIFY(window);
+    const QRect area = window->geometry;
+
+    // Answers from the first probe: green, no blink.
+    const Watch first = watch(area, 1500ms);
+    QVERIFY(first.saw_green);
+    QCOMPARE(first.lost_flashes + first.back_flashes, 0);
+
+    // Stops answering: red "Sin respuesta" and one blink of two dark red flashes, then nothing.
+    testkit::set_net_sysctl(sysctl, QStringLiteral("1"));
+    const Watch down = watch(area, 5000ms);
+    QVERIFY(down.saw_red);
+    QVERIFY2(down.lost_flashes >= 1 && down.lost_flashes <= 2,
+             qPrintable(QStringLiteral("%1 flashes").arg(down.lost_flashes)));
+    QCOMPARE(down.back_flashes, 0);
+    QVERIFY(!down.status_touched);
+    QVERIFY(down.last.red > 10 && down.last.green == 0);
+
+    // Answers again: green, one blink in dark green.
+    testkit::set_net_sysctl(sysctl, QStringLiteral("0"));
+    const Watch up = watch(area, 4000ms);
+    QVERIFY(up.last.green > 10 && up.last.red == 0);
+    QVERIFY2(up.back_flashes >= 1 && up.back_flashes <= 2,
+             qPrintable(QStringLiteral("%1 flashes").arg(up.back_flashes)));
+    QCOMPARE(up.lost_flashes, 0);
+    QVERIFY(!up.status_touched);
+    QCOMPARE(up.last.lost + up.last.back, 0);  // back in #202020
+}
+
+QTEST_MAIN(LiveTest)
+#include "tst_live.moc"

@@ -9,6 +9,8 @@ packages=(
     qt6-qpa-plugins libxcb-cursor0 fonts-symbola fonts-dejavu-core iputils-ping
     # tests: a real X server, window manager and tray host, pointer input, network namespaces
     xvfb xauth openbox trayer xdotool x11-utils iproute2 util-linux procps
+    # checked builds: sanitizers and fuzzing
+    clang libclang-rt-14-dev
 )
 
 missing=()

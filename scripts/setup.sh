@@ -11,6 +11,8 @@ packages=(
     xvfb xauth openbox trayer xdotool x11-utils iproute2 util-linux procps
     # checked builds: sanitizers and fuzzing
     clang libclang-rt-14-dev
+    # packaging: the .deb's library dependencies and the metadata checks
+    dpkg-dev file appstream desktop-file-utils
 )
 
 missing=()

@@ -137,7 +137,11 @@ int count_color(const QImage& image, QRgb color, const QRect& area, int toleranc
 
 }  // namespace x
 
-QString program_path() { return QStringLiteral(VELMARIS_MONITOR_PATH); }
+QString program_path() {
+    // VELMARIS_PROGRAM points the tests at another copy, such as the installed one.
+    const QString other = qEnvironmentVariable("VELMARIS_PROGRAM");
+    return other.isEmpty() ? QStringLiteral(VELMARIS_MONITOR_PATH) : other;
+}
 
 Program::Program(const QByteArray& config_json, bool with_config) {
     if (with_config) write_config(dir_.path(), config_json);

@@ -70,6 +70,6 @@ private:
     QString extra_path_;
 };
 
-QString program_path();  // the built velmaris-monitor
+QString program_path();  // the built velmaris-monitor, or $VELMARIS_PROGRAM
 
 }  // namespace testkit

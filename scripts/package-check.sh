@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Builds the .deb, installs it on this machine with apt, and starts the installed program under
+# Xvfb in a folder with a configuration: its window must appear and it must exit cleanly.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$root/build}
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh"
+(cd "$build" && cpack -G DEB >/dev/null)
+deb=$(ls "$build"/velmaris-monitor_*_*.deb | head -n1)
+echo "== installing $(basename "$deb")"
+DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall "$deb" >/dev/null
+dpkg-deb -f "$deb" Depends
+for f in /usr/bin/velmaris-monitor /usr/share/applications/com.velmaris.monitor.desktop \
+    /usr/share/metainfo/com.velmaris.monitor.metainfo.xml \
+    /usr/share/icons/hicolor/scalable/apps/com.velmaris.monitor.svg \
+    /usr/share/icons/hicolor/48x48/apps/com.velmaris.monitor.png \
+    /usr/share/doc/velmaris-monitor/examples/config.json; do
+    [[ -e $f ]] || { echo "missing after install: $f" >&2; exit 1; }
+done
+echo "== starting the installed program"
+VELMARIS_PROGRAM=/usr/bin/velmaris-monitor "$root/tests/with-x.sh" --wm \
+    "$build/tests/tst_program" no_config_empty_window_and_close exit_is_immediate_while_a_probe_runs

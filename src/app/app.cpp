@@ -1,7 +1,7 @@
 #include "app/app.h"
 
 #include "app/load_config.h"
-#include "polling/blink.h"
+#include "polling/row_updates.h"
 #include "polling/worker.h"
 #include "tray/tray.h"
 #include "window/mouse.h"
@@ -24,9 +24,10 @@ QtMessageHandler default_handler = nullptr;
 // and leave with a plain failure status instead.
 void message_handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
     if (type == QtFatalMsg && starting_gui) {
-        std::fputs("velmaris-monitor: no se puede abrir la pantalla gráfica "
-                   "(¿está definida DISPLAY?)\n",
-                   stderr);
+        std::fputs(
+            "velmaris-monitor: no se puede abrir la pantalla gráfica "
+            "(¿está definida DISPLAY?)\n",
+            stderr);
         std::_Exit(EXIT_FAILURE);
     }
     if (starting_gui) return;  // the fatal message above says all that matters
@@ -44,21 +45,6 @@ QList<QJsonValue> addresses(const QList<HostRow>& rows) {
     QList<QJsonValue> hosts;
     for (const HostRow& row : rows) hosts.append(row.host);
     return hosts;
-}
-
-// Runs on the polling thread: the update is carried out on the UI thread, in order.
-UpdateFn deliver_to(const Overlay& overlay) {
-    QWidget* root = overlay.root.get();
-    const QList<HostRow> rows = overlay.labels;
-    return [root, rows](int row, const RowUpdate& update) {
-        QMetaObject::invokeMethod(
-            root,
-            [row = rows[row], update] {
-                set_status(row, update.text, update.color);
-                if (update.blink) blink_frame(row, *update.blink);
-            },
-            Qt::QueuedConnection);
-    };
 }
 
 }  // namespace
@@ -85,10 +71,12 @@ void run(int argc, char** argv) {
     new PressHandler(overlay.btn_close, [&on_exit] { on_exit(); });
 
     // Never destroyed: see end_process.
-    auto* worker = new PollingWorker(addresses(overlay.labels),
-                                     std::chrono::seconds(config.intervalo),
-                                     [](const QJsonValue& host) { return ping_safe(host); },
-                                     deliver_to(overlay));
+    auto* worker = new PollingWorker(
+        addresses(overlay.labels), std::chrono::seconds(config.intervalo),
+        [](const QJsonValue& host) { return ping_safe(host); },
+        on_ui_thread(root, [rows = overlay.labels](int row, const RowUpdate& update) {
+            apply_update(rows[row], update);
+        }));
     root->show();
     worker->start();
     end_process(QApplication::exec());

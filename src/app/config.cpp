@@ -23,25 +23,38 @@ struct ConfigError {
 bool is_empty(const QJsonValue& v) {
     switch (v.type()) {
         case QJsonValue::Undefined:
-        case QJsonValue::Null: return true;
-        case QJsonValue::Bool: return !v.toBool();
-        case QJsonValue::Double: return v.toDouble() == 0.0;
-        case QJsonValue::String: return v.toString().isEmpty();
-        case QJsonValue::Array: return v.toArray().isEmpty();
-        case QJsonValue::Object: return v.toObject().isEmpty();
+        case QJsonValue::Null:
+            return true;
+        case QJsonValue::Bool:
+            return !v.toBool();
+        case QJsonValue::Double:
+            return v.toDouble() == 0.0;
+        case QJsonValue::String:
+            return v.toString().isEmpty();
+        case QJsonValue::Array:
+            return v.toArray().isEmpty();
+        case QJsonValue::Object:
+            return v.toObject().isEmpty();
     }
     return true;
 }
 
 QString kind_of(const QJsonValue& v) {
     switch (v.type()) {
-        case QJsonValue::Null: return QStringLiteral("null");
-        case QJsonValue::Bool: return QStringLiteral("un valor lógico");
-        case QJsonValue::Double: return QStringLiteral("un número");
-        case QJsonValue::String: return QStringLiteral("un texto");
-        case QJsonValue::Array: return QStringLiteral("una lista");
-        case QJsonValue::Object: return QStringLiteral("un objeto");
-        case QJsonValue::Undefined: break;
+        case QJsonValue::Null:
+            return QStringLiteral("null");
+        case QJsonValue::Bool:
+            return QStringLiteral("un valor lógico");
+        case QJsonValue::Double:
+            return QStringLiteral("un número");
+        case QJsonValue::String:
+            return QStringLiteral("un texto");
+        case QJsonValue::Array:
+            return QStringLiteral("una lista");
+        case QJsonValue::Object:
+            return QStringLiteral("un objeto");
+        case QJsonValue::Undefined:
+            break;
     }
     return QStringLiteral("nada");
 }
@@ -71,21 +84,36 @@ std::optional<qsizetype> first_invalid_utf8(const QByteArray& content) {
 
 QString parse_error_text(QJsonParseError::ParseError error) {
     switch (error) {
-        case QJsonParseError::UnterminatedObject: return QStringLiteral("falta cerrar un objeto con }");
-        case QJsonParseError::MissingNameSeparator: return QStringLiteral("falta «:» tras un nombre");
-        case QJsonParseError::UnterminatedArray: return QStringLiteral("falta cerrar una lista con ]");
-        case QJsonParseError::MissingValueSeparator: return QStringLiteral("falta una «,» entre valores");
-        case QJsonParseError::IllegalValue: return QStringLiteral("valor no válido");
-        case QJsonParseError::TerminationByNumber: return QStringLiteral("el archivo acaba dentro de un número");
-        case QJsonParseError::IllegalNumber: return QStringLiteral("número no válido");
-        case QJsonParseError::IllegalEscapeSequence: return QStringLiteral("secuencia de escape no válida");
-        case QJsonParseError::IllegalUTF8String: return QStringLiteral("texto con UTF-8 no válido");
-        case QJsonParseError::UnterminatedString: return QStringLiteral("falta cerrar un texto con comillas");
-        case QJsonParseError::MissingObject: return QStringLiteral("se esperaba un objeto");
-        case QJsonParseError::DeepNesting: return QStringLiteral("demasiados niveles anidados");
-        case QJsonParseError::DocumentTooLarge: return QStringLiteral("el documento es demasiado grande");
-        case QJsonParseError::GarbageAtEnd: return QStringLiteral("sobra contenido tras el final");
-        case QJsonParseError::NoError: break;
+        case QJsonParseError::UnterminatedObject:
+            return QStringLiteral("falta cerrar un objeto con }");
+        case QJsonParseError::MissingNameSeparator:
+            return QStringLiteral("falta «:» tras un nombre");
+        case QJsonParseError::UnterminatedArray:
+            return QStringLiteral("falta cerrar una lista con ]");
+        case QJsonParseError::MissingValueSeparator:
+            return QStringLiteral("falta una «,» entre valores");
+        case QJsonParseError::IllegalValue:
+            return QStringLiteral("valor no válido");
+        case QJsonParseError::TerminationByNumber:
+            return QStringLiteral("el archivo acaba dentro de un número");
+        case QJsonParseError::IllegalNumber:
+            return QStringLiteral("número no válido");
+        case QJsonParseError::IllegalEscapeSequence:
+            return QStringLiteral("secuencia de escape no válida");
+        case QJsonParseError::IllegalUTF8String:
+            return QStringLiteral("texto con UTF-8 no válido");
+        case QJsonParseError::UnterminatedString:
+            return QStringLiteral("falta cerrar un texto con comillas");
+        case QJsonParseError::MissingObject:
+            return QStringLiteral("se esperaba un objeto");
+        case QJsonParseError::DeepNesting:
+            return QStringLiteral("demasiados niveles anidados");
+        case QJsonParseError::DocumentTooLarge:
+            return QStringLiteral("el documento es demasiado grande");
+        case QJsonParseError::GarbageAtEnd:
+            return QStringLiteral("sobra contenido tras el final");
+        case QJsonParseError::NoError:
+            break;
     }
     return QStringLiteral("error de sintaxis JSON");
 }
@@ -93,8 +121,9 @@ QString parse_error_text(QJsonParseError::ParseError error) {
 QJsonObject parse_object(const QByteArray& content) {
     // Qt's reader skips a byte-order mark; the file must be plain UTF-8 without one.
     if (content.startsWith("\xEF\xBB\xBF"))
-        throw ConfigError{QStringLiteral(
-            "el archivo empieza con una marca BOM (línea 1, columna 1); guárdelo como UTF-8 sin BOM")};
+        throw ConfigError{
+            QStringLiteral("el archivo empieza con una marca BOM (línea 1, columna 1); guárdelo "
+                           "como UTF-8 sin BOM")};
     if (const auto bad = first_invalid_utf8(content))
         throw ConfigError{QStringLiteral("el archivo no está en UTF-8 válido (%1)")
                               .arg(position_text(content, *bad))};
@@ -104,8 +133,10 @@ QJsonObject parse_object(const QByteArray& content) {
         throw ConfigError{QStringLiteral("%1 (%2)").arg(parse_error_text(error.error),
                                                         position_text(content, error.offset))};
     if (!doc.isObject())
-        throw ConfigError{QStringLiteral("el contenido debe ser un objeto JSON entre llaves { }, no %1")
-                              .arg(doc.isArray() ? QStringLiteral("una lista") : QStringLiteral("un valor suelto"))};
+        throw ConfigError{
+            QStringLiteral("el contenido debe ser un objeto JSON entre llaves { }, no %1")
+                .arg(doc.isArray() ? QStringLiteral("una lista")
+                                   : QStringLiteral("un valor suelto"))};
     return doc.object();
 }
 
@@ -113,8 +144,10 @@ QList<HostEntry> collect_hosts(const QJsonValue& hosts) {
     switch (hosts.type()) {
         case QJsonValue::Undefined:
         case QJsonValue::String:
-        case QJsonValue::Object: return {};  // nothing in them is a host object
-        case QJsonValue::Array: break;
+        case QJsonValue::Object:
+            return {};  // nothing in them is a host object
+        case QJsonValue::Array:
+            break;
         default:
             throw ConfigError{
                 QStringLiteral("«hosts» debe ser una lista de hosts, no %1").arg(kind_of(hosts))};
@@ -153,18 +186,22 @@ int interval_from_string(const QString& text) {
 int interval_from(const QJsonValue& v) {
     if (is_empty(v)) return DEFAULT_INTERVAL;
     switch (v.type()) {
-        case QJsonValue::Bool: return 1;
+        case QJsonValue::Bool:
+            return 1;
         case QJsonValue::Double:
             if (!std::isfinite(v.toDouble())) throw ConfigError{INTERVAL_RULE.arg(kind_of(v))};
             return clamp_interval(std::trunc(v.toDouble()));
-        case QJsonValue::String: return interval_from_string(v.toString());
-        default: throw ConfigError{INTERVAL_RULE.arg(kind_of(v))};
+        case QJsonValue::String:
+            return interval_from_string(v.toString());
+        default:
+            throw ConfigError{INTERVAL_RULE.arg(kind_of(v))};
     }
 }
 
 Warning host_limit_warning() {
     return {QStringLiteral("Límite de hosts"),
-            QStringLiteral("Solo se permiten hasta %1 hosts. Se tomarán los primeros %1.").arg(MAX_HOSTS)};
+            QStringLiteral("Solo se permiten hasta %1 hosts. Se tomarán los primeros %1.")
+                .arg(MAX_HOSTS)};
 }
 
 Warning invalid_file_warning(const QString& description) {
@@ -206,10 +243,11 @@ ConfigOutcome read_config_file(const QString& path) {
     if (!QFileInfo::exists(path)) return {DEFAULT_CONFIG, {}};
     QFile file(path);
     if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        return {DEFAULT_CONFIG, {invalid_file_warning(
-                                    QStringLiteral("no se puede abrir el archivo: %1").arg(
-                                        QFileInfo(path).isDir() ? QStringLiteral("es una carpeta")
-                                                                : file.errorString()))}};
+        return {DEFAULT_CONFIG,
+                {invalid_file_warning(QStringLiteral("no se puede abrir el archivo: %1")
+                                          .arg(QFileInfo(path).isDir()
+                                                   ? QStringLiteral("es una carpeta")
+                                                   : file.errorString()))}};
     return parse_config(file.readAll());
 }
 

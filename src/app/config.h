@@ -16,8 +16,8 @@ inline constexpr int MAX_INTERVAL = 2'147'483;
 inline constexpr char CONFIG_FILE[] = "config.json";
 
 struct HostEntry {
-    QString name;  // never empty
-    QJsonValue ip; // as written in the file: never empty, normally a string
+    QString name;   // never empty
+    QJsonValue ip;  // as written in the file: never empty, normally a string
 };
 
 struct Config {
@@ -26,7 +26,8 @@ struct Config {
     QList<HostEntry> hosts;            // at most MAX_HOSTS, in file order
 };
 
-inline const Config DEFAULT_CONFIG{QStringLiteral("Monitor de Red - VELMARIS"), DEFAULT_INTERVAL, {}};
+inline const Config DEFAULT_CONFIG{
+    QStringLiteral("Monitor de Red - VELMARIS"), DEFAULT_INTERVAL, {}};
 
 struct Warning {
     QString title;

@@ -19,7 +19,9 @@ PollingWorker::~PollingWorker() {
     if (thread_.joinable()) thread_.join();
 }
 
-void PollingWorker::start() { thread_ = std::thread([this] { worker_loop(); }); }
+void PollingWorker::start() {
+    thread_ = std::thread([this] { worker_loop(); });
+}
 
 void PollingWorker::worker_loop() {
     do {

@@ -6,7 +6,8 @@
 #include <QStringDecoder>
 
 #ifdef Q_OS_WIN
-#include <windows.h>
+#include <windows.h>  // CREATE_NO_WINDOW: a console program started without a console window
+static_assert(CREATE_NO_WINDOW == 0x08000000);
 #endif
 
 namespace velmaris {
@@ -34,7 +35,8 @@ const QList<Keywords>& keyword_table() {
           QLatin1String("tiempo excedido")},
          NO_REPLY},
         {{QLatin1String("could not find host"), QLatin1String("no se puede")}, NO_REPLY},
-        {{QLatin1String("general failure"), QLatin1String("error"), QLatin1String("transmit failed")},
+        {{QLatin1String("general failure"), QLatin1String("error"),
+          QLatin1String("transmit failed")},
          PROBE_ERROR},
     };
     return table;
@@ -61,9 +63,8 @@ void prepare(QProcess& process) {
         process.setProcessEnvironment(env);
     }
 #ifdef Q_OS_WIN
-    process.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* args) {
-        args->flags |= CREATE_NO_WINDOW;
-    });
+    process.setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
 #endif
 }
 

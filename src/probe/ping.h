@@ -26,8 +26,6 @@ inline constexpr bool IS_WINDOWS = true;
 inline constexpr bool IS_WINDOWS = false;
 #endif
 inline constexpr Platform CURRENT_PLATFORM = IS_WINDOWS ? Platform::Windows : Platform::Other;
-// Windows process-creation flag that gives a console program no console window.
-inline constexpr unsigned long CREATE_NO_WINDOW = IS_WINDOWS ? 0x08000000UL : 0UL;
 
 // The arguments after "ping" for one echo request with a one-second wait, or nothing when the
 // address would be read by ping as an option.

@@ -19,8 +19,7 @@ bool PressHandler::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-DragHandler::DragHandler(QWidget* bar, QWidget* window)
-    : QObject(bar), bar_(bar), window_(window) {
+DragHandler::DragHandler(QWidget* bar, QWidget* window) : QObject(bar), bar_(bar), window_(window) {
     bar->installEventFilter(this);
 }
 
@@ -45,7 +44,8 @@ bool DragHandler::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease:
             if (mouse->button() == Qt::LeftButton) dragging_ = false;
             break;
-        default: break;
+        default:
+            break;
     }
     return QObject::eventFilter(watched, event);
 }

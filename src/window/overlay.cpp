@@ -23,7 +23,9 @@ QLabel* make_label(const QString& text, const QString& color, const QFont& font,
 }
 
 // Long texts are cut rather than pushing what follows them out of the window.
-void let_shrink(QLabel* label) { label->setMinimumWidth(1); }
+void let_shrink(QLabel* label) {
+    label->setMinimumWidth(1);
+}
 
 QWidget* build_bar(Overlay& overlay, const QString& title) {
     auto* bar = new QWidget(overlay.root.get());
@@ -148,6 +150,8 @@ void set_colors(QWidget* widget, const QString& text, const QString& background)
     set_background(widget, background);
 }
 
-void abrir_web() { QDesktopServices::openUrl(QUrl(WEB_URL)); }
+void abrir_web() {
+    QDesktopServices::openUrl(QUrl(WEB_URL));
+}
 
 }  // namespace velmaris

@@ -20,7 +20,8 @@ QString svg() {
     QString points;
     for (const QPointF& p : LETTER_V) points += QStringLiteral("%1,%2 ").arg(p.x()).arg(p.y());
     return QStringLiteral(
-               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 64 64\">\n"
+               "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"64\" viewBox=\"0 0 "
+               "64 64\">\n"
                "  <circle cx=\"32\" cy=\"32\" r=\"28\" fill=\"%1\"/>\n"
                "  <polygon points=\"%2\" fill=\"#000000\"/>\n"
                "</svg>\n")

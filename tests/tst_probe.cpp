@@ -21,6 +21,8 @@ private slots:
     void missing_ping();
     void address_not_text();
     void messages_in_c_locale();
+    void hung_or_runaway_ping_is_an_error_data();
+    void hung_or_runaway_ping_is_an_error();
 
 private:
     QTemporaryDir bin_;
@@ -211,6 +213,28 @@ void ProbeTest::messages_in_c_locale() {
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()),
              QStringLiteral("LC_ALL=C\n[-c]\n[1]\n[-W]\n[1]\n[ 127.0.0.1 ]\n"));
+}
+
+// A ping that never ends, or prints without end, is ended at the limit; polling goes on.
+void ProbeTest::hung_or_runaway_ping_is_an_error_data() {
+    QTest::addColumn<QString>("script");
+    QTest::newRow("never ends") << "exec sleep 60";
+    QTest::newRow("never ends, after a reply") << "echo 'time=1 ms'; exec sleep 60";
+    QTest::newRow("floods stdout") << "exec yes 'time=1 ms'";
+    QTest::newRow("floods stderr") << "exec yes 'time=1 ms' >&2";
+}
+
+void ProbeTest::hung_or_runaway_ping_is_an_error() {
+    QFETCH(QString, script);
+    use_stand_in(script + u'\n');
+    QElapsedTimer clock;
+    clock.start();
+    const ProbeLimits limits{std::chrono::milliseconds(1500), 256 * 1024};
+    QCOMPARE(ping_safe(QStringLiteral("127.0.0.1"), limits), (ProbeResult{false, PROBE_ERROR}));
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    // The limits are far above a real probe: one that answers in its own time is read as usual.
+    use_stand_in(QStringLiteral("sleep 1; echo 'time=1000 ms'\n"));
+    QCOMPARE(ping_safe(QStringLiteral("127.0.0.1"), limits), (ProbeResult{true, "1000 ms"}));
 }
 
 QTEST_GUILESS_MAIN(ProbeTest)

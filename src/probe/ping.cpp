@@ -1,9 +1,12 @@
 #include "probe/ping.h"
 
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringDecoder>
+
+#include <algorithm>
 
 #ifdef Q_OS_WIN
 #include <windows.h>  // CREATE_NO_WINDOW: a console program started without a console window
@@ -54,18 +57,40 @@ std::optional<QString> decode_strictly(const QByteArray& bytes) {
     return text;
 }
 
+// iputils speaks the user's language otherwise; the classifier reads English. Built once: the
+// environment does not change while the program runs.
+const QProcessEnvironment& ping_environment() {
+    static const QProcessEnvironment env = [] {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        return e;
+    }();
+    return env;
+}
+
 void prepare(QProcess& process) {
     process.setProgram(QStringLiteral("ping"));
-    if constexpr (!IS_WINDOWS) {
-        // iputils speaks the user's language otherwise; the classifier reads English.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-        process.setProcessEnvironment(env);
-    }
+    if constexpr (!IS_WINDOWS) process.setProcessEnvironment(ping_environment());
 #ifdef Q_OS_WIN
     process.setCreateProcessArgumentsModifier(
         [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
 #endif
+}
+
+// Reads both streams of a running ping until it ends; false when it crossed a limit.
+bool collect_output(QProcess& process, const ProbeLimits& limits, QByteArray& out,
+                    QByteArray& err) {
+    const QDeadlineTimer deadline(limits.time);
+    for (;;) {
+        const bool running = process.state() != QProcess::NotRunning;
+        out += process.readAllStandardOutput();
+        err += process.readAllStandardError();
+        if (out.size() + err.size() > limits.output_bytes) return false;
+        if (!running) return true;
+        if (deadline.hasExpired()) return false;
+        // Wakes at once when output comes or ping ends; the slice bounds what one wait buffers.
+        process.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 20)));
+    }
 }
 
 }  // namespace
@@ -90,7 +115,7 @@ ProbeResult parse_ping_output(const QString& out) {
     return {false, NO_REPLY};
 }
 
-ProbeResult ping_safe(const QString& ip) {
+ProbeResult ping_safe(const QString& ip, const ProbeLimits& limits) {
     const auto arguments = ping_arguments(CURRENT_PLATFORM, ip);
     if (!arguments) return {false, PROBE_ERROR};
     QProcess process;
@@ -98,9 +123,14 @@ ProbeResult ping_safe(const QString& ip) {
     process.setArguments(*arguments);
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1)) return {false, PROBE_ERROR};
-    process.waitForFinished(-1);
-    const auto out = decode_strictly(process.readAllStandardOutput());
-    const auto err = decode_strictly(process.readAllStandardError());
+    QByteArray out_bytes, err_bytes;
+    if (!collect_output(process, limits, out_bytes, err_bytes)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return {false, PROBE_ERROR};
+    }
+    const auto out = decode_strictly(out_bytes);
+    const auto err = decode_strictly(err_bytes);
     if (!out || !err) return {false, PROBE_ERROR};
     return parse_ping_output(*out + *err);
 }

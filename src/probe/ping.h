@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 namespace velmaris {
@@ -34,8 +35,16 @@ std::optional<QStringList> ping_arguments(Platform platform, const QString& ip);
 // Classifies ping's combined output. Pure.
 ProbeResult parse_ping_output(const QString& out);
 
+// How long one ping may run and how much it may print before it is ended as "Error": far
+// above what a real ping does (one second of waiting, a few lines), so that a hung or
+// runaway ping cannot stop all polling or fill memory.
+struct ProbeLimits {
+    std::chrono::milliseconds time{20'000};
+    qint64 output_bytes = 1 << 20;
+};
+
 // Runs ping and waits for it; never fails: every problem is the result "Error".
-ProbeResult ping_safe(const QString& ip);
+ProbeResult ping_safe(const QString& ip, const ProbeLimits& limits = {});
 ProbeResult ping_safe(const QJsonValue& ip);  // an address that is not text is "Error"
 
 }  // namespace velmaris

@@ -90,6 +90,7 @@ private slots:
     void probes_in_order_with_pause_after_each_pass();
     void no_hosts_only_sleeps();
     void transitions_and_blinks();
+    void updates_reach_the_ui_thread_in_order();
 };
 
 void PollingTest::state_table_data() {
@@ -101,13 +102,15 @@ void PollingTest::state_table_data() {
     const std::optional<bool> unset;
     const std::optional<QString> none;
     QTest::newRow("unset, reachable") << unset << UP << OK_COLOR << none << true;
-    QTest::newRow("unset, not reachable") << unset << DOWN << FAIL_COLOR << std::optional(BLINK_LOST) << false;
+    QTest::newRow("unset, not reachable")
+        << unset << DOWN << FAIL_COLOR << std::optional(BLINK_LOST) << false;
     QTest::newRow("true, reachable") << std::optional(true) << UP << OK_COLOR << none << true;
-    QTest::newRow("true, not reachable") << std::optional(true) << FAILED << FAIL_COLOR
-                                         << std::optional(BLINK_LOST) << false;
-    QTest::newRow("false, reachable") << std::optional(false) << UP << OK_COLOR
-                                      << std::optional(BLINK_BACK) << true;
-    QTest::newRow("false, not reachable") << std::optional(false) << DOWN << FAIL_COLOR << none << false;
+    QTest::newRow("true, not reachable")
+        << std::optional(true) << FAILED << FAIL_COLOR << std::optional(BLINK_LOST) << false;
+    QTest::newRow("false, reachable")
+        << std::optional(false) << UP << OK_COLOR << std::optional(BLINK_BACK) << true;
+    QTest::newRow("false, not reachable")
+        << std::optional(false) << DOWN << FAIL_COLOR << none << false;
 }
 
 void PollingTest::state_table() {
@@ -178,6 +181,30 @@ void PollingTest::transitions_and_blinks() {
     QStringList stays_down(4, QStringLiteral("Sin respuesta #ff5555 -"));
     stays_down.prepend(QStringLiteral("Sin respuesta #ff5555 #4a0000"));
     QCOMPARE(down, stays_down);
+}
+
+// The updates leave the polling thread and are carried out on the UI thread, one by one in
+// the order the probes ended, while polling goes on.
+void PollingTest::updates_reach_the_ui_thread_in_order() {
+    ScriptedProbe probe({{"a", {UP, DOWN}}, {"b", {DOWN, UP}}, {"c", {UP}}}, 1);
+    QObject ui;
+    QStringList seen;
+    bool all_on_ui_thread = true;
+    const auto ui_thread = QThread::currentThread();
+    {
+        PollingWorker worker(hosts({"a", "b", "c"}), 0ms, std::ref(probe),
+                             on_ui_thread(&ui, [&](int row, const RowUpdate& update) {
+                                 all_on_ui_thread &= QThread::currentThread() == ui_thread;
+                                 seen << QStringLiteral("%1 %2").arg(row).arg(update.text);
+                             }));
+        worker.start();
+        QTRY_VERIFY(seen.size() >= 30);
+    }
+    QVERIFY(all_on_ui_thread);
+    const auto calls = probe.calls();
+    for (int i = 0; i < 30; ++i) QCOMPARE(seen[i].left(1), QString::number(i % 3));
+    QCOMPARE(seen.mid(0, 6), (QStringList{"0 1 ms", "1 Sin respuesta", "2 1 ms", "0 Sin respuesta",
+                                          "1 1 ms", "2 1 ms"}));
 }
 
 QTEST_GUILESS_MAIN(PollingTest)

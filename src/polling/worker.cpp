@@ -1,6 +1,15 @@
 #include "polling/worker.h"
 
+#include <QObject>
+
 namespace velmaris {
+
+UpdateFn on_ui_thread(QObject* context, std::function<void(int row, const RowUpdate&)> on_ui) {
+    return [context, on_ui = std::move(on_ui)](int row, const RowUpdate& update) {
+        QMetaObject::invokeMethod(
+            context, [on_ui, row, update] { on_ui(row, update); }, Qt::QueuedConnection);
+    };
+}
 
 PollingWorker::PollingWorker(QList<QJsonValue> hosts, std::chrono::milliseconds interval,
                              ProbeFn probe, UpdateFn deliver)

@@ -7,6 +7,8 @@
 #include <QJsonValue>
 #include <QList>
 
+class QObject;
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -21,6 +23,10 @@ namespace velmaris {
 using ProbeFn = std::function<ProbeResult(const QJsonValue& host)>;
 // Receives each row's update on the polling thread; it must hand widget work to the UI thread.
 using UpdateFn = std::function<void(int row, const RowUpdate& update)>;
+
+// An UpdateFn that runs `on_ui` on the thread of `context` (the UI thread), in the order the
+// updates came: widgets are only ever touched there.
+UpdateFn on_ui_thread(QObject* context, std::function<void(int row, const RowUpdate&)> on_ui);
 
 class PollingWorker {
 public:

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Checked builds: scripts/sanitize.sh address   the whole suite under AddressSanitizer + UBSan
+#                 scripts/sanitize.sh thread    the threaded suites under ThreadSanitizer
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+kind=${1:?address or thread}
+"$root/scripts/setup.sh"
+case $kind in
+    address) flags=address,undefined tests=. ;;
+    # The suites whose threads are the program's own: the polling thread, its hand-over to the
+    # UI thread, the probe's child processes. Qt's libraries are not built with ThreadSanitizer,
+    # so under a display its own threads (the xcb event reader, D-Bus) are reported falsely.
+    thread) flags=thread tests='tst_polling|tst_probe$' ;;
+    *) echo "unknown kind: $kind" >&2; exit 2 ;;
+esac
+build=$root/build-$kind
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMARIS_SANITIZE=$flags >/dev/null
+cmake --build "$build" --parallel
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=23
+export LSAN_OPTIONS=suppressions=$root/scripts/sanitizer/lsan.supp:print_suppressions=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# die_after_fork=0: QProcess forks the threaded program to start ping, which execs at once.
+export TSAN_OPTIONS=suppressions=$root/scripts/sanitizer/tsan.supp:halt_on_error=1:exitcode=23:die_after_fork=0
+cd "$build"
+ctest --output-on-failure --parallel 2 -R "$tests"

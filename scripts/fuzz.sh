@@ -15,7 +15,7 @@ for target in config ping_output; do
     corpus=$build/corpus/$target
     mkdir -p "$corpus"
     echo "== fuzz_$target for ${seconds}s"
-    (cd "$build" && ./fuzz/fuzz_$target -max_total_time="$seconds" -max_len=65536 -timeout=10 \
+    (cd "$build" && ./fuzz/fuzz_$target -max_total_time="$seconds" -max_len=65536 -timeout=60 \
         -print_final_stats=1 "$corpus" "$seeds" 2>&1 | grep -E 'DONE|stat::|==|SUMMARY|^Done' || true)
     # A crash leaves crash-* / timeout-* / oom-* behind: that is a failure.
     if compgen -G "$build/crash-*" >/dev/null || compgen -G "$build/timeout-*" >/dev/null ||

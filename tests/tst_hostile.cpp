@@ -1,0 +1,164 @@
+// Hostile configuration files against the real program on a real X server: each ends, within a
+// second or two, in the warning the rules call for or in a sane window, whose statuses and
+// title-bar glyphs all stay in sight, and the program still ends cleanly from its close glyph.
+// A stand-in ping answers for every address: nothing from these files is ever really pinged.
+#include "testkit.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+namespace x = testkit::x;
+
+namespace {
+
+const QString INVALID = QStringLiteral("config.json inválido");
+const QString LIMIT = QStringLiteral("Límite de hosts");
+
+QByteArray hosts_of(int count, const QString& name, const QString& ip) {
+    QJsonArray hosts;
+    for (int i = 0; i < count; ++i) hosts.append(QJsonObject{{"name", name}, {"ip", ip}});
+    return QJsonDocument(QJsonObject{{"hosts", hosts}}).toJson(QJsonDocument::Compact);
+}
+
+// Bands of rows whose status text shows at the right end of the window.
+int visible_statuses(const QRect& window) {
+    const QImage shot = x::grab(window);
+    int bands = 0;
+    bool in_band = false;
+    for (int y = 34; y < shot.height(); ++y) {
+        bool status = false;
+        for (int x0 = shot.width() - 120; x0 < shot.width() - 4 && !status; ++x0) {
+            const QColor c(shot.pixel(x0, y));
+            status = c == QColor("#00ff00") || c == QColor("#ff5555");
+        }
+        if (status && !in_band) ++bands;
+        in_band = status;
+    }
+    return bands;
+}
+
+std::optional<QPoint> glyph(const QRect& window, const QString& color) {
+    const QRect bar(window.topLeft(), QSize(window.width(), 34));
+    const QImage shot = x::grab(bar);
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x0 = shot.width() - 1; x0 >= 0; --x0)
+            if (QColor(shot.pixel(x0, y)) == QColor(color)) return bar.topLeft() + QPoint(x0, y);
+    return std::nullopt;
+}
+
+}  // namespace
+
+class HostileTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void file_data();
+    void file();
+
+private:
+    QTemporaryDir bin_;
+};
+
+void HostileTest::initTestCase() {
+    testkit::write_script(bin_.path(), QStringLiteral("ping"),
+                          QStringLiteral("echo '64 bytes from x: icmp_seq=1 ttl=64 time=1 ms'\n"));
+}
+
+void HostileTest::file_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QStringList>("warnings");
+    QTest::addColumn<int>("rows");
+    const QStringList none;
+
+    const QByteArray host = R"({"name":"a","ip":"127.0.0.1"})";
+    QTest::newRow("several MiB") << QByteArray(R"({"hosts":[)" + host + R"(],"relleno":")" +
+                                               QByteArray(6 << 20, 'x') + "\"}")
+                                 << none << 1;
+    QTest::newRow("nesting far too deep") << QByteArray(R"({"hosts":)") + QByteArray(100000, '[') +
+                                                 QByteArray(100000, ']') + "}"
+                                          << QStringList{INVALID} << 0;
+    QTest::newRow("10,000 hosts") << hosts_of(10000, "h", "127.0.0.1") << QStringList{LIMIT} << 20;
+    QTest::newRow("names and addresses of 10,000 characters")
+        << hosts_of(3, QString(10000, u'N'), QString(10000, u'1')) << none << 3;
+    QTest::newRow("title of 10,000 characters")
+        << QByteArray(R"({"titulo":")" + QByteArray(10000, 'T') + R"(","hosts":[)" + host + "]}") << none << 1;
+    QTest::newRow("huge interval") << QByteArray(R"({"intervalo_ping":1e308,"hosts":[)" + host + "]}") << none << 1;
+    QTest::newRow("tiny interval") << QByteArray(R"({"intervalo_ping":1e-300,"hosts":[)" + host + "]}") << none << 1;
+    QTest::newRow("negative huge interval") << QByteArray(R"({"intervalo_ping":-1e308})") << none << 0;
+    QTest::newRow("overflowing interval") << QByteArray(R"({"intervalo_ping":1e999})") << QStringList{INVALID} << 0;
+    QTest::newRow("NaN interval") << QByteArray(R"({"intervalo_ping":NaN})") << QStringList{INVALID} << 0;
+    QTest::newRow("Infinity interval") << QByteArray(R"({"intervalo_ping":Infinity})") << QStringList{INVALID} << 0;
+    QTest::newRow("invalid UTF-8") << QByteArray("{\"titulo\":\"\xC3\x28\"}") << QStringList{INVALID} << 0;
+    const QByteArray nul(1, '\0');
+    QTest::newRow("raw NUL and control characters")
+        << QByteArray("{\"titulo\":\"a" + nul + "b\x01\x1f\tc\",\"hosts\":[{\"name\":\"n" + nul +
+                      "\x07\",\"ip\":\"127.0.0.1\"}]}")
+        << none << 1;
+    QTest::newRow("escaped control characters")
+        << QByteArray(R"({"titulo":"\u0000\u0001\n\r\t\u001b[31m","hosts":[{"name":"\u0000","ip":"\u0007"}]})")
+        << none << 1;
+    QTest::newRow("every type in every key")
+        << QByteArray(R"({"titulo":[1,{"a":null}],"intervalo_ping":true,"hosts":[
+              {"name":1,"ip":2},{"name":true,"ip":[1]},{"name":{"x":1},"ip":{"y":2}},
+              {"name":null,"ip":"127.0.0.1"},{"name":[],"ip":false},"s",3,null,true,[],{}]})")
+        << none << 4;
+    QTest::newRow("hosts of every wrong type") << QByteArray(R"({"hosts":12.5})") << QStringList{INVALID} << 0;
+    QTest::newRow("address read as an option") << QByteArray(R"({"hosts":[{"ip":"-f"},{"ip":"--help"}]})") << none << 2;
+    QTest::newRow("not JSON at all") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << QStringList{INVALID} << 0;
+}
+
+void HostileTest::file() {
+    QFETCH(QByteArray, json);
+    QFETCH(QStringList, warnings);
+    QFETCH(int, rows);
+
+    testkit::Program program(json);
+    program.prepend_path(bin_.path());
+    QElapsedTimer clock;
+    clock.start();
+    program.start();
+    const qint64 pid = program.process().processId();
+
+    for (const QString& title : warnings) {
+        std::optional<x::Window> box;
+        const QString pattern = QStringLiteral("^%1$").arg(title);
+        QVERIFY2(testkit::wait_until([&] { return (box = x::find(pattern, pid)).has_value(); }, 5s),
+                 qPrintable(title));
+        testkit::run(QStringLiteral("xdotool"), {"windowactivate", "--sync", box->id});
+        x::key(QStringLiteral("Return"));
+    }
+    std::optional<x::Window> window;
+    QVERIFY(testkit::wait_until(
+        [&] {
+            // The main window is the one of the window's own width.
+            const QStringList ids = testkit::run("xdotool", {"search", "--onlyvisible", "--pid",
+                                                             QString::number(pid), "--name", ""})
+                                        .split(u'\n', Qt::SkipEmptyParts);
+            for (const QString& id : ids)
+                if (const auto g = x::geometry(id); g && g->width() == 440) window = x::Window{id, *g};
+            return window.has_value();
+        },
+        5s));
+    qInfo("window after %lld ms", clock.elapsed());
+    QVERIFY2(clock.elapsed() < 3000, "a second or two");
+    QCOMPARE(window->geometry.size(), QSize(440, 56 + 30 * rows));
+
+    // Every status in sight once probed, and both glyphs on the bar.
+    QTRY_COMPARE_WITH_TIMEOUT(visible_statuses(window->geometry), rows, 5000);
+    QVERIFY(glyph(window->geometry, QStringLiteral("#ffff00")));
+    const auto close = glyph(window->geometry, QStringLiteral("#ff4040"));
+    QVERIFY(close);
+
+    x::click(*close);
+    QVERIFY(program.wait_finished(5s));
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
+    QCOMPARE(program.process().readAllStandardError(), QByteArray());
+}
+
+QTEST_MAIN(HostileTest)
+#include "tst_hostile.moc"

@@ -24,32 +24,6 @@ QByteArray hosts_of(int count, const QString& name, const QString& ip) {
     return QJsonDocument(QJsonObject{{"hosts", hosts}}).toJson(QJsonDocument::Compact);
 }
 
-// Bands of rows whose status text shows at the right end of the window.
-int visible_statuses(const QRect& window) {
-    const QImage shot = x::grab(window);
-    int bands = 0;
-    bool in_band = false;
-    for (int y = 34; y < shot.height(); ++y) {
-        bool status = false;
-        for (int x0 = shot.width() - 120; x0 < shot.width() - 4 && !status; ++x0) {
-            const QColor c(shot.pixel(x0, y));
-            status = c == QColor("#00ff00") || c == QColor("#ff5555");
-        }
-        if (status && !in_band) ++bands;
-        in_band = status;
-    }
-    return bands;
-}
-
-std::optional<QPoint> glyph(const QRect& window, const QString& color) {
-    const QRect bar(window.topLeft(), QSize(window.width(), 34));
-    const QImage shot = x::grab(bar);
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x0 = shot.width() - 1; x0 >= 0; --x0)
-            if (QColor(shot.pixel(x0, y)) == QColor(color)) return bar.topLeft() + QPoint(x0, y);
-    return std::nullopt;
-}
-
 }  // namespace
 
 class HostileTest : public QObject {
@@ -148,9 +122,9 @@ void HostileTest::file() {
     QCOMPARE(window->geometry.size(), QSize(440, 56 + 30 * rows));
 
     // Every status in sight once probed, and both glyphs on the bar.
-    QTRY_COMPARE_WITH_TIMEOUT(visible_statuses(window->geometry), rows, 5000);
-    QVERIFY(glyph(window->geometry, QStringLiteral("#ffff00")));
-    const auto close = glyph(window->geometry, QStringLiteral("#ff4040"));
+    QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window->geometry), rows, 5000);
+    QVERIFY(testkit::screen::glyph_on_bar(window->geometry, QStringLiteral("#ffff00")));
+    const auto close = testkit::screen::glyph_on_bar(window->geometry, QStringLiteral("#ff4040"));
     QVERIFY(close);
 
     x::click(*close);

@@ -13,22 +13,6 @@ namespace {
 
 const QString TITLE = QStringLiteral("Monitor de Red - VELMARIS");
 
-// Where the screen shows a glyph of `color` in the window's title bar.
-std::optional<QPoint> find_glyph(const QRect& window, const QString& color) {
-    const QRect bar(window.topLeft(), QSize(window.width(), 34));
-    const QImage shot = x::grab(bar);
-    QPoint sum;
-    int n = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x0 = shot.width() / 2; x0 < shot.width(); ++x0)
-            if (QColor(shot.pixel(x0, y)) == QColor(color)) {
-                sum += QPoint(x0, y);
-                ++n;
-            }
-    if (n == 0) return std::nullopt;
-    return bar.topLeft() + sum / n;
-}
-
 void dismiss(const x::Window& box) {
     testkit::run(QStringLiteral("xdotool"), {"windowactivate", "--sync", box.id});
     x::key(QStringLiteral("Return"));
@@ -55,7 +39,7 @@ void ProgramTest::no_config_empty_window_and_close() {
     QCOMPARE(window->geometry.size(), QSize(440, 56));
     QVERIFY2(!x::find(QStringLiteral("inválido|Límite"), program.process().processId()), "no warning");
 
-    const auto close = find_glyph(window->geometry, QStringLiteral("#ff4040"));
+    const auto close = testkit::screen::glyph_on_bar(window->geometry, QStringLiteral("#ff4040"));
     QVERIFY(close);
     QElapsedTimer clock;
     clock.start();
@@ -114,7 +98,7 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
     QCOMPARE(window->geometry.size(), QSize(440, 86));
     QVERIFY(testkit::wait_until([&] { return QFile::exists(started); }, 5s));
 
-    const auto close = find_glyph(window->geometry, QStringLiteral("#ff4040"));
+    const auto close = testkit::screen::glyph_on_bar(window->geometry, QStringLiteral("#ff4040"));
     QVERIFY(close);
     QElapsedTimer clock;
     clock.start();

@@ -13,25 +13,6 @@ namespace {
 
 const QString TITLE = QStringLiteral("Bandeja");
 
-// Viewable windows of the program (by their class; the tray icon has no pid) inside `area`.
-QList<x::Window> windows_of(qint64, const QRect& area) {
-    QList<x::Window> found;
-    const QStringList ids = testkit::run(QStringLiteral("xdotool"),
-                                         {"search", "--onlyvisible", "--class", "^velmaris_monitor$"})
-                                .split(u'\n', Qt::SkipEmptyParts);
-    for (const QString& id : ids)
-        if (const auto g = x::geometry(id); g && area.contains(*g)) found.append({id, *g});
-    return found;
-}
-
-std::optional<QPoint> find_color(const QRect& area, const QString& color) {
-    const QImage shot = x::grab(area);
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x0 = 0; x0 < shot.width(); ++x0)
-            if (QColor(shot.pixel(x0, y)) == QColor(color)) return area.topLeft() + QPoint(x0, y) + QPoint(1, 1);
-    return std::nullopt;
-}
-
 }  // namespace
 
 class TrayTest : public QObject {
@@ -76,7 +57,7 @@ void TrayTest::no_tray_host_keeps_the_window() {
     program.start();
     const auto window = program.window(TITLE, 10s);
     QVERIFY(window);
-    const auto minimise = find_color(window->geometry.adjusted(0, 0, 0, -window->geometry.height() + 34), "#ffff00");
+    const auto minimise = testkit::screen::glyph_on_bar(window->geometry, "#ffff00");
     QVERIFY(minimise);
     x::click(*minimise);
     QTest::qWait(700);
@@ -103,19 +84,18 @@ void TrayTest::hide_restore_and_leave() {
     testkit::Program program(R"({"titulo":"Bandeja","intervalo_ping":1,"hosts":[{"name":"a","ip":"127.0.0.1"}]})");
     program.prepend_path(bin_.path());
     program.start();
-    const qint64 pid = program.process().processId();
     const auto window = program.window(TITLE, 10s);
     QVERIFY(window);
     const QRect body = window->geometry;
     QTRY_VERIFY(x::count_color(x::grab(body), QColor("#00ff00").rgb()) > 10);
 
     // Minimise: the window goes, an icon comes.
-    const auto minimise = find_color(body.adjusted(0, 0, 0, -body.height() + 34), "#ffff00");
+    const auto minimise = testkit::screen::glyph_on_bar(body, "#ffff00");
     QVERIFY(minimise);
     x::click(*minimise);
     QTRY_VERIFY(!x::is_viewable(window->id));
-    QTRY_COMPARE(windows_of(pid, panel_).size(), 1);
-    const x::Window icon = windows_of(pid, panel_).first();
+    QTRY_COMPARE(testkit::screen::program_windows(panel_).size(), 1);
+    const x::Window icon = testkit::screen::program_windows(panel_).first();
     QCOMPARE(testkit::run("xprop", {"-id", icon.id, "WM_CLASS"}).contains("\"velmaris_monitor\""), true);
 
     // While hidden the host stops answering; polling goes on.
@@ -124,27 +104,27 @@ void TrayTest::hide_restore_and_leave() {
 
     // Right click opens the menu; its first item restores the window where it was.
     const QRect screen(0, 0, 1280, 1024);
-    const auto before_menu = windows_of(pid, screen).size();
+    const auto before_menu = testkit::screen::program_windows(screen).size();
     x::click(icon.geometry.center(), 3);
-    QTRY_COMPARE(windows_of(pid, screen).size(), before_menu + 1);
+    QTRY_COMPARE(testkit::screen::program_windows(screen).size(), before_menu + 1);
     x::Window menu{};
-    for (const x::Window& w : windows_of(pid, screen))
+    for (const x::Window& w : testkit::screen::program_windows(screen))
         if (w.id != icon.id) menu = w;
     x::click(QPoint(menu.geometry.center().x(), menu.geometry.top() + menu.geometry.height() / 4));
     QTRY_VERIFY(x::is_viewable(window->id));
     QCOMPARE(x::geometry(window->id), std::optional(body));
-    QTRY_COMPARE(windows_of(pid, panel_).size(), 0);
+    QTRY_COMPARE(testkit::screen::program_windows(panel_).size(), 0);
     QTRY_VERIFY(x::count_color(x::grab(body), QColor("#ff5555").rgb()) > 10);  // the latest status
     QCOMPARE(x::count_color(x::grab(body), QColor("#00ff00").rgb()), 0);
 
     // Minimise again: one fresh icon; "Salir" from its menu ends the program.
     x::click(*minimise);
     QTRY_VERIFY(!x::is_viewable(window->id));
-    QTRY_COMPARE(windows_of(pid, panel_).size(), 1);
-    const x::Window second = windows_of(pid, panel_).first();
+    QTRY_COMPARE(testkit::screen::program_windows(panel_).size(), 1);
+    const x::Window second = testkit::screen::program_windows(panel_).first();
     x::click(second.geometry.center(), 3);
-    QTRY_COMPARE(windows_of(pid, screen).size(), 2);
-    for (const x::Window& w : windows_of(pid, screen))
+    QTRY_COMPARE(testkit::screen::program_windows(screen).size(), 2);
+    for (const x::Window& w : testkit::screen::program_windows(screen))
         if (w.id != second.id) menu = w;
     x::click(QPoint(menu.geometry.center().x(), menu.geometry.top() + 3 * menu.geometry.height() / 4));
     QVERIFY(program.wait_finished(5s));
@@ -152,7 +132,7 @@ void TrayTest::hide_restore_and_leave() {
     QCOMPARE(program.process().exitCode(), 0);
     QCOMPARE(program.process().readAllStandardOutput(), QByteArray());
     QCOMPARE(program.process().readAllStandardError(), QByteArray());
-    QTRY_VERIFY(windows_of(pid, panel_).isEmpty());
+    QTRY_VERIFY(testkit::screen::program_windows(panel_).isEmpty());
 }
 
 QTEST_MAIN(TrayTest)

@@ -137,6 +137,49 @@ int count_color(const QImage& image, QRgb color, const QRect& area, int toleranc
 
 }  // namespace x
 
+namespace screen {
+
+std::optional<QPoint> glyph_on_bar(const QRect& window, const QString& color) {
+    const QRect bar(window.topLeft(), QSize(window.width(), 34));
+    const QImage shot = x::grab(bar);
+    QPoint sum;
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x0 = 0; x0 < shot.width(); ++x0)
+            if (QColor(shot.pixel(x0, y)) == QColor(color)) {
+                sum += QPoint(x0, y);
+                ++n;
+            }
+    if (n == 0) return std::nullopt;
+    return bar.topLeft() + sum / n;
+}
+
+int status_rows(const QRect& window, const QStringList& colors) {
+    const QImage shot = x::grab(window);
+    int rows = 0;
+    bool in_row = false;
+    for (int y = 34; y < shot.height(); ++y) {
+        bool status = false;
+        for (int x0 = shot.width() - 120; x0 < shot.width() - 4 && !status; ++x0)
+            status = colors.contains(QColor(shot.pixel(x0, y)).name());
+        if (status && !in_row) ++rows;
+        in_row = status;
+    }
+    return rows;
+}
+
+QList<x::Window> program_windows(const QRect& area) {
+    QList<x::Window> found;
+    const QStringList ids = run(QStringLiteral("xdotool"),
+                                {"search", "--onlyvisible", "--class", "^velmaris_monitor$"})
+                                .split(u'\n', Qt::SkipEmptyParts);
+    for (const QString& id : ids)
+        if (const auto g = x::geometry(id); g && area.contains(*g)) found.append({id, *g});
+    return found;
+}
+
+}  // namespace screen
+
 QString program_path() {
     // VELMARIS_PROGRAM points the tests at another copy, such as the installed one.
     const QString other = qEnvironmentVariable("VELMARIS_PROGRAM");

@@ -51,6 +51,17 @@ QImage grab(const QRect& area);  // what the X server shows there
 int count_color(const QImage& image, QRgb color, const QRect& area = {}, int tolerance = 0);
 }  // namespace x
 
+// What the monitor's window shows, read from the screen.
+namespace screen {
+// Where the title bar (its top 34 pixels) shows `color`: the middle of those pixels.
+std::optional<QPoint> glyph_on_bar(const QRect& window, const QString& color);
+// How many rows show a status text in `colors` at the right end of the window.
+int status_rows(const QRect& window, const QStringList& colors = {"#00ff00", "#ff5555"});
+// The program's viewable windows inside `area`, by its window class: the main window, the
+// tray icon (which carries no pid) and the tray menu.
+QList<x::Window> program_windows(const QRect& area);
+}  // namespace screen
+
 // The monitor itself, started in a folder of its own with a given config.json.
 class Program {
 public:

@@ -1,0 +1,144 @@
+// A long run of the real program: 20 hosts behind a stand-in ping that answers, fails and hangs
+// in turns. Memory, threads and open files must stay flat, every row must still follow its
+// host, and the window must still answer to drag, tray and exit. Run by scripts/soak.sh.
+#include "testkit.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+namespace x = testkit::x;
+namespace screen = testkit::screen;
+
+namespace {
+
+struct Sample {
+    qint64 seconds;
+    long rss_kib, threads, fds;
+};
+
+long status_field(qint64 pid, const char* name) {
+    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith(name)) return line.mid(qstrlen(name)).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+Sample sample(qint64 pid, qint64 seconds) {
+    const auto fds = QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
+    return {seconds, status_field(pid, "VmRSS:"), status_field(pid, "Threads:"), static_cast<long>(fds)};
+}
+
+}  // namespace
+
+class Soak : public QObject {
+    Q_OBJECT
+private slots:
+    void soak();
+};
+
+void Soak::soak() {
+    const int minutes = qEnvironmentVariableIntValue("SOAK_MINUTES") > 0 ? qEnvironmentVariableIntValue("SOAK_MINUTES") : 30;
+    QProcess trayer;
+    trayer.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
+                                           "200", "--height", "32", "--transparent", "false"});
+    QVERIFY(trayer.waitForStarted());
+    QVERIFY(testkit::wait_until([] { return x::find(QStringLiteral("^panel$")).has_value(); }, 10s));
+
+    // The stand-in: in "cycle" mode each address answers six probes, fails three, then hangs
+    // (until the probe's time limit ends it); "up" and "down" fix every host's answer.
+    QTemporaryDir bin;
+    const QString mode = bin.path() + QStringLiteral("/mode");
+    auto set_mode = [&](const char* m) {
+        QFile f(mode);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(m);
+    };
+    set_mode("cycle");
+    testkit::write_script(bin.path(), QStringLiteral("ping"), QStringLiteral(R"(
+dir='%1'; ip=$6; m=$(cat "$dir/mode")
+n=$(cat "$dir/count-$ip" 2>/dev/null || echo 0); echo $((n + 1)) > "$dir/count-$ip"
+reply() { echo "64 bytes from $ip: icmp_seq=1 ttl=64 time=0.$((n % 9 + 1)) ms"; }
+none() { echo '1 packets transmitted, 0 received, 100% packet loss, time 0ms'; }
+case $m in up) reply ;; down) none ;;
+  *) case $((n % 10)) in [0-5]) reply ;; [6-8]) none ;; *) exec sleep 600 ;; esac ;;
+esac
+)").arg(bin.path()));
+
+    QByteArray hosts;
+    for (int i = 1; i <= 20; ++i)
+        hosts += QStringLiteral("%1{\"name\":\"h%2\",\"ip\":\"127.0.0.%2\"}").arg(i > 1 ? "," : "").arg(i).toUtf8();
+    testkit::Program program(R"({"titulo":"Soak","intervalo_ping":1,"hosts":[)" + hosts + "]}");
+    program.prepend_path(bin.path());
+    program.start();
+    const qint64 pid = program.process().processId();
+    const auto window = program.window(QStringLiteral("Soak"), 10s);
+    QVERIFY(window);
+
+    QList<Sample> samples;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < minutes * 60'000LL) {
+        samples.append(sample(pid, clock.elapsed() / 1000));
+        const Sample& s = samples.last();
+        qInfo("%4llds  rss %ld KiB  threads %ld  fds %ld", s.seconds, s.rss_kib, s.threads, s.fds);
+        QTest::qWait(30'000);
+        QVERIFY(program.process().state() == QProcess::Running);
+    }
+    samples.append(sample(pid, clock.elapsed() / 1000));
+
+    // Every row follows its host: all up, then all down. A hang in flight may take its time.
+    set_mode("up");
+    QTRY_COMPARE_WITH_TIMEOUT(screen::status_rows(window->geometry, {"#00ff00"}), 20, 60'000);
+    set_mode("down");
+    QTRY_COMPARE_WITH_TIMEOUT(screen::status_rows(window->geometry, {"#ff5555"}), 20, 60'000);
+
+    // Drag by the bar's empty middle.
+    const QPoint grab = window->geometry.topLeft() + QPoint(300, 8);
+    x::mouse_move(grab);
+    x::mouse_down();
+    for (int step = 1; step <= 4; ++step) {
+        x::mouse_move(grab + QPoint(20 * step, 25 * step));
+        QTest::qWait(30);
+    }
+    x::mouse_up();
+    const QRect moved = window->geometry.translated(80, 100);
+    QTRY_COMPARE(x::geometry(window->id), std::optional(moved));
+
+    // Tray and back.
+    const QRect everywhere(0, 0, 1280, 1024);
+    x::click(*screen::glyph_on_bar(moved, QStringLiteral("#ffff00")));
+    QTRY_VERIFY(!x::is_viewable(window->id));
+    QList<x::Window> icons;
+    QTRY_VERIFY((icons = screen::program_windows(QRect(1080, 0, 200, 32))).size() == 1);
+    x::click(icons.first().geometry.center(), 3);
+    QList<x::Window> menus;
+    QTRY_VERIFY((menus = screen::program_windows(everywhere)).size() == 2);
+    for (const x::Window& w : menus)
+        if (w.id != icons.first().id)
+            x::click(QPoint(w.geometry.center().x(), w.geometry.top() + w.geometry.height() / 4));
+    QTRY_COMPARE(x::geometry(window->id), std::optional(moved));
+    QTRY_VERIFY(x::is_viewable(window->id));
+
+    // Exit.
+    x::click(*screen::glyph_on_bar(moved, QStringLiteral("#ff4040")));
+    QVERIFY(program.wait_finished(5s));
+    QCOMPARE(program.process().exitCode(), 0);
+    QCOMPARE(program.process().readAllStandardError(), QByteArray());
+    trayer.kill();
+    trayer.waitForFinished();
+
+    // Flat: against the sample after the first minute, once caches have filled.
+    const Sample settled = samples.size() > 2 ? samples[2] : samples.first();
+    const Sample last = samples.last();
+    qInfo("settled: rss %ld KiB threads %ld fds %ld; end: rss %ld KiB threads %ld fds %ld", settled.rss_kib,
+          settled.threads, settled.fds, last.rss_kib, last.threads, last.fds);
+    QVERIFY2(last.rss_kib - settled.rss_kib < 1024, "memory stays flat");
+    QCOMPARE(last.threads, settled.threads);
+    QCOMPARE(last.fds, settled.fds);
+}
+
+QTEST_MAIN(Soak)
+#include "soak.moc"

@@ -37,8 +37,8 @@ QWidget* build_bar(Overlay& overlay, const QString& title) {
     overlay.label_title = make_label(title, TITLE_COLOR, ui_font(11, true), bar);
     overlay.label_title->setContentsMargins(0, 6, 0, 6);
     let_shrink(overlay.label_title);
-    overlay.btn_min = make_label(MINIMIZE_GLYPH, MIN_COLOR, ui_font(11), bar);
-    overlay.btn_close = make_label(CLOSE_GLYPH, CLOSE_COLOR, ui_font(11, true), bar);
+    overlay.btn_min = make_label(MINIMIZE_GLYPH, MIN_COLOR, glyph_font(11), bar);
+    overlay.btn_close = make_label(CLOSE_GLYPH, CLOSE_COLOR, glyph_font(11, true), bar);
     for (QLabel* glyph : {overlay.btn_min, overlay.btn_close})
         glyph->setCursor(Qt::PointingHandCursor);
 

@@ -39,7 +39,14 @@ inline QFont FONT_NAME() {
 }
 inline QFont ui_font(int points, bool bold = false) {
     return make_font({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans"),
-                      QStringLiteral("Symbola"), QStringLiteral("sans-serif")},
+                      QStringLiteral("sans-serif")},
+                     points, bold);
+}
+// The title-bar glyphs: a font that has them comes right after Segoe UI, so that drawing them
+// needs no search through the system's fallback fonts.
+inline QFont glyph_font(int points, bool bold = false) {
+    return make_font({QStringLiteral("Segoe UI"), QStringLiteral("Symbola"),
+                      QStringLiteral("DejaVu Sans")},
                      points, bold);
 }
 

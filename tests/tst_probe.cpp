@@ -125,11 +125,19 @@ void ProbeTest::classify_data() {
     row("leftmost match", "time=1ms time=2ms", true, "1 ms");
 }
 
+// Each case both as text and as what a stand-in ping prints to ping_safe.
 void ProbeTest::classify() {
     QFETCH(QString, out);
     QFETCH(bool, ok);
     QFETCH(QString, msg);
     QCOMPARE(parse_ping_output(out), (ProbeResult{ok, msg}));
+
+    QFile printed(bin_.filePath(QStringLiteral("printed")));
+    QVERIFY(printed.open(QIODevice::WriteOnly));
+    printed.write(out.toUtf8());
+    printed.close();
+    use_stand_in(QStringLiteral("cat '%1'\n").arg(printed.fileName()));
+    QCOMPARE(ping_safe(QStringLiteral("10.0.0.1")), (ProbeResult{ok, msg}));
 }
 
 void ProbeTest::arguments_data() {

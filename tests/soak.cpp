@@ -22,13 +22,17 @@ long status_field(qint64 pid, const char* name) {
     QFile file(QStringLiteral("/proc/%1/status").arg(pid));
     if (!file.open(QIODevice::ReadOnly)) return -1;
     for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith(name)) return line.mid(qstrlen(name)).trimmed().split(' ').first().toLong();
+        if (line.startsWith(name))
+            return line.mid(qstrlen(name)).trimmed().split(' ').first().toLong();
     return -1;
 }
 
 Sample sample(qint64 pid, qint64 seconds) {
-    const auto fds = QDir(QStringLiteral("/proc/%1/fd").arg(pid)).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size();
-    return {seconds, status_field(pid, "VmRSS:"), status_field(pid, "Threads:"), static_cast<long>(fds)};
+    const auto fds = QDir(QStringLiteral("/proc/%1/fd").arg(pid))
+                         .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
+                         .size();
+    return {seconds, status_field(pid, "VmRSS:"), status_field(pid, "Threads:"),
+            static_cast<long>(fds)};
 }
 
 }  // namespace
@@ -40,12 +44,16 @@ private slots:
 };
 
 void Soak::soak() {
-    const int minutes = qEnvironmentVariableIntValue("SOAK_MINUTES") > 0 ? qEnvironmentVariableIntValue("SOAK_MINUTES") : 30;
+    const int minutes = qEnvironmentVariableIntValue("SOAK_MINUTES") > 0
+                            ? qEnvironmentVariableIntValue("SOAK_MINUTES")
+                            : 30;
     QProcess trayer;
-    trayer.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width",
-                                           "200", "--height", "32", "--transparent", "false"});
+    trayer.start(QStringLiteral("trayer"),
+                 {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
+                  "--height", "32", "--transparent", "false"});
     QVERIFY(trayer.waitForStarted());
-    QVERIFY(testkit::wait_until([] { return x::find(QStringLiteral("^panel$")).has_value(); }, 10s));
+    QVERIFY(
+        testkit::wait_until([] { return x::find(QStringLiteral("^panel$")).has_value(); }, 10s));
 
     // The stand-in: in "cycle" mode each address answers six probes, fails three, then hangs
     // (until the probe's time limit ends it); "up" and "down" fix every host's answer.
@@ -57,7 +65,8 @@ void Soak::soak() {
         f.write(m);
     };
     set_mode("cycle");
-    testkit::write_script(bin.path(), QStringLiteral("ping"), QStringLiteral(R"(
+    testkit::write_script(bin.path(), QStringLiteral("ping"),
+                          QStringLiteral(R"(
 dir='%1'; ip=$6; m=$(cat "$dir/mode")
 n=$(cat "$dir/count-$ip" 2>/dev/null || echo 0); echo $((n + 1)) > "$dir/count-$ip"
 reply() { echo "64 bytes from $ip: icmp_seq=1 ttl=64 time=0.$((n % 9 + 1)) ms"; }
@@ -65,11 +74,15 @@ none() { echo '1 packets transmitted, 0 received, 100% packet loss, time 0ms'; }
 case $m in up) reply ;; down) none ;;
   *) case $((n % 10)) in [0-5]) reply ;; [6-8]) none ;; *) exec sleep 600 ;; esac ;;
 esac
-)").arg(bin.path()));
+)")
+                              .arg(bin.path()));
 
     QByteArray hosts;
     for (int i = 1; i <= 20; ++i)
-        hosts += QStringLiteral("%1{\"name\":\"h%2\",\"ip\":\"127.0.0.%2\"}").arg(i > 1 ? "," : "").arg(i).toUtf8();
+        hosts += QStringLiteral("%1{\"name\":\"h%2\",\"ip\":\"127.0.0.%2\"}")
+                     .arg(i > 1 ? "," : "")
+                     .arg(i)
+                     .toUtf8();
     testkit::Program program(R"({"titulo":"Soak","intervalo_ping":1,"hosts":[)" + hosts + "]}");
     program.prepend_path(bin.path());
     program.start();
@@ -133,8 +146,8 @@ esac
     // Flat: against the sample after the first minute, once caches have filled.
     const Sample settled = samples.size() > 2 ? samples[2] : samples.first();
     const Sample last = samples.last();
-    qInfo("settled: rss %ld KiB threads %ld fds %ld; end: rss %ld KiB threads %ld fds %ld", settled.rss_kib,
-          settled.threads, settled.fds, last.rss_kib, last.threads, last.fds);
+    qInfo("settled: rss %ld KiB threads %ld fds %ld; end: rss %ld KiB threads %ld fds %ld",
+          settled.rss_kib, settled.threads, settled.fds, last.rss_kib, last.threads, last.fds);
     QVERIFY2(last.rss_kib - settled.rss_kib < 1024, "memory stays flat");
     QCOMPARE(last.threads, settled.threads);
     QCOMPARE(last.fds, settled.fds);

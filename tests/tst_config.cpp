@@ -35,8 +35,7 @@ QByteArray hosts_json(int count, const char* extra = "") {
 
 QStringList first_hosts(int count) {
     QStringList out;
-    for (int i = 0; i < count; ++i)
-        out << QStringLiteral("h%1|127.0.0.%2").arg(i).arg(i + 1);
+    for (int i = 0; i < count; ++i) out << QStringLiteral("h%1|127.0.0.%2").arg(i).arg(i + 1);
     return out;
 }
 
@@ -68,11 +67,13 @@ void ConfigTest::rules_data() {
     };
 
     row("empty object", "{}", DEFAULT_TITLE, 5, none, none);
-    row("full file", R"({"titulo":"Oficina","intervalo_ping":3,"hosts":[{"name":"GW","ip":"10.0.0.1"}]})",
+    row("full file",
+        R"({"titulo":"Oficina","intervalo_ping":3,"hosts":[{"name":"GW","ip":"10.0.0.1"}]})",
         "Oficina", 3, {"GW|10.0.0.1"}, none);
-    row("other keys ignored", R"({"otro":1,"hosts":[{"ip":"a","x":2}]})", DEFAULT_TITLE, 5, {"a|a"}, none);
-    row("later duplicate key wins", R"({"titulo":"A","titulo":"B","intervalo_ping":2,"intervalo_ping":9})",
-        "B", 9, none, none);
+    row("other keys ignored", R"({"otro":1,"hosts":[{"ip":"a","x":2}]})", DEFAULT_TITLE, 5, {"a|a"},
+        none);
+    row("later duplicate key wins",
+        R"({"titulo":"A","titulo":"B","intervalo_ping":2,"intervalo_ping":9})", "B", 9, none, none);
 
     // Emptiness: absent, null, false, 0, "", [], {} all mean "not given".
     for (const char* empty : {"null", "false", "0", "0.0", "\"\"", "[]", "{}"}) {
@@ -96,18 +97,21 @@ void ConfigTest::rules_data() {
     row("interval string +8", R"({"intervalo_ping":"+8"})", DEFAULT_TITLE, 8, none, none);
     row("interval string 0", R"({"intervalo_ping":"0"})", DEFAULT_TITLE, 1, none, none);
     row("interval string -4", R"({"intervalo_ping":"-4"})", DEFAULT_TITLE, 1, none, none);
-    row("interval huge number capped", R"({"intervalo_ping":1e300})", DEFAULT_TITLE, MAX_INTERVAL, none, none);
-    row("interval huge string capped", R"({"intervalo_ping":"99999999999999999999999"})", DEFAULT_TITLE,
-        MAX_INTERVAL, none, none);
+    row("interval huge number capped", R"({"intervalo_ping":1e300})", DEFAULT_TITLE, MAX_INTERVAL,
+        none, none);
+    row("interval huge string capped", R"({"intervalo_ping":"99999999999999999999999"})",
+        DEFAULT_TITLE, MAX_INTERVAL, none, none);
     row("interval huge negative string", R"({"intervalo_ping":"-99999999999999999999999"})",
         DEFAULT_TITLE, 1, none, none);
-    row("interval at the cap", R"({"intervalo_ping":2147483})", DEFAULT_TITLE, MAX_INTERVAL, none, none);
+    row("interval at the cap", R"({"intervalo_ping":2147483})", DEFAULT_TITLE, MAX_INTERVAL, none,
+        none);
     row("interval string fraction", R"({"intervalo_ping":"2.5"})", DEFAULT_TITLE, 5, none, invalid);
     row("interval word", R"({"intervalo_ping":"cinco"})", DEFAULT_TITLE, 5, none, invalid);
     row("interval inner space", R"({"intervalo_ping":"1 2"})", DEFAULT_TITLE, 5, none, invalid);
     row("interval array", R"({"intervalo_ping":[1]})", DEFAULT_TITLE, 5, none, invalid);
     row("interval object", R"({"intervalo_ping":{"s":1}})", DEFAULT_TITLE, 5, none, invalid);
-    row("interval overflowing number", R"({"intervalo_ping":1e400})", DEFAULT_TITLE, 5, none, invalid);
+    row("interval overflowing number", R"({"intervalo_ping":1e400})", DEFAULT_TITLE, 5, none,
+        invalid);
 
     // Kinds of "hosts".
     row("hosts string", R"({"hosts":"127.0.0.1"})", DEFAULT_TITLE, 5, none, none);
@@ -115,27 +119,29 @@ void ConfigTest::rules_data() {
     row("hosts null", R"({"hosts":null})", DEFAULT_TITLE, 5, none, invalid);
     row("hosts number", R"({"hosts":3})", DEFAULT_TITLE, 5, none, invalid);
     row("hosts boolean", R"({"hosts":true})", DEFAULT_TITLE, 5, none, invalid);
-    row("failure drops the title too", R"({"titulo":"X","hosts":false})", DEFAULT_TITLE, 5, none, invalid);
+    row("failure drops the title too", R"({"titulo":"X","hosts":false})", DEFAULT_TITLE, 5, none,
+        invalid);
 
     // Host elements.
     row("elements skipped",
         R"({"hosts":["127.0.0.1", 7, null, [], {"name":"a"}, {"ip":""}, {"ip":null}, {"ip":false}, {"ip":0}, {"name":"ok","ip":"h"}]})",
         DEFAULT_TITLE, 5, {"ok|h"}, none);
-    row("name defaults to the address", R"({"hosts":[{"ip":"h1"},{"name":"","ip":"h2"},{"name":null,"ip":"h3"}]})",
-        DEFAULT_TITLE, 5, {"h1|h1", "h2|h2", "h3|h3"}, none);
-    row("address kept with its spaces", R"({"hosts":[{"name":"n","ip":" 127.0.0.1 "}]})", DEFAULT_TITLE, 5,
-        {"n| 127.0.0.1 "}, none);
-    row("name and address of other types", R"({"hosts":[{"name":5,"ip":12}, {"ip":true}]})", DEFAULT_TITLE, 5,
-        {"5|12", "true|true"}, none);
+    row("name defaults to the address",
+        R"({"hosts":[{"ip":"h1"},{"name":"","ip":"h2"},{"name":null,"ip":"h3"}]})", DEFAULT_TITLE,
+        5, {"h1|h1", "h2|h2", "h3|h3"}, none);
+    row("address kept with its spaces", R"({"hosts":[{"name":"n","ip":" 127.0.0.1 "}]})",
+        DEFAULT_TITLE, 5, {"n| 127.0.0.1 "}, none);
+    row("name and address of other types", R"({"hosts":[{"name":5,"ip":12}, {"ip":true}]})",
+        DEFAULT_TITLE, 5, {"5|12", "true|true"}, none);
 
     // The host limit.
     row("20 hosts: no warning", hosts_json(20), DEFAULT_TITLE, 5, first_hosts(20), none);
     row("25 hosts: the first 20", hosts_json(25), DEFAULT_TITLE, 5, first_hosts(20), {LIMIT});
     row("25 elements, 20 with an address",
-        hosts_json(20).replace("]}", R"(,{"name":"x"},{"name":"y"},{},{"ip":""},"s"]})"), DEFAULT_TITLE, 5,
-        first_hosts(20), none);
-    row("25 hosts and a word interval", hosts_json(25, R"(,"intervalo_ping":"diez")"), DEFAULT_TITLE, 5, none,
-        {LIMIT, INVALID});
+        hosts_json(20).replace("]}", R"(,{"name":"x"},{"name":"y"},{},{"ip":""},"s"]})"),
+        DEFAULT_TITLE, 5, first_hosts(20), none);
+    row("25 hosts and a word interval", hosts_json(25, R"(,"intervalo_ping":"diez")"),
+        DEFAULT_TITLE, 5, none, {LIMIT, INVALID});
 
     // Unreadable content.
     row("top-level array", "[]", DEFAULT_TITLE, 5, none, invalid);
@@ -146,7 +152,10 @@ void ConfigTest::rules_data() {
     row("invalid UTF-8 in a string", "{\"titulo\":\"caf\xE9\"}", DEFAULT_TITLE, 5, none, invalid);
     row("NUL byte", QByteArray("{\0}", 3), DEFAULT_TITLE, 5, none, invalid);
     row("trailing garbage", "{} x", DEFAULT_TITLE, 5, none, invalid);
-    row("UTF-8 title", "{\"titulo\":\"Red de Pe\xC3\xB1" "a\"}", QStringLiteral("Red de Peña"), 5, none, none);
+    row("UTF-8 title",
+        "{\"titulo\":\"Red de Pe\xC3\xB1"
+        "a\"}",
+        QStringLiteral("Red de Peña"), 5, none, none);
 }
 
 void ConfigTest::rules() {
@@ -184,8 +193,8 @@ void ConfigTest::failure_says_where_data() {
     QTest::addColumn<QString>("expected");
     QTest::newRow("missing comma") << QByteArray("{\n  \"titulo\": \"a\"\n  \"hosts\": []\n}")
                                    << QStringLiteral("línea 3, columna 4");
-    QTest::newRow("column counts characters") << QByteArray("{\"titulo\": \"ñññ\" x}")
-                                              << QStringLiteral("línea 1, columna 19");
+    QTest::newRow("column counts characters")
+        << QByteArray("{\"titulo\": \"ñññ\" x}") << QStringLiteral("línea 1, columna 19");
     QTest::newRow("invalid UTF-8") << QByteArray("{\n\"titulo\": \"ab\xFF\"}")
                                    << QStringLiteral("UTF-8 válido (línea 2, columna 14)");
     QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{}") << QStringLiteral("BOM");

@@ -52,37 +52,49 @@ void HostileTest::file_data() {
     QTest::newRow("several MiB") << QByteArray(R"({"hosts":[)" + host + R"(],"relleno":")" +
                                                QByteArray(6 << 20, 'x') + "\"}")
                                  << none << 1;
-    QTest::newRow("nesting far too deep") << QByteArray(R"({"hosts":)") + QByteArray(100000, '[') +
-                                                 QByteArray(100000, ']') + "}"
-                                          << QStringList{INVALID} << 0;
+    QTest::newRow("nesting far too deep")
+        << QByteArray(R"({"hosts":)") + QByteArray(100000, '[') + QByteArray(100000, ']') + "}"
+        << QStringList{INVALID} << 0;
     QTest::newRow("10,000 hosts") << hosts_of(10000, "h", "127.0.0.1") << QStringList{LIMIT} << 20;
     QTest::newRow("names and addresses of 10,000 characters")
         << hosts_of(3, QString(10000, u'N'), QString(10000, u'1')) << none << 3;
     QTest::newRow("title of 10,000 characters")
-        << QByteArray(R"({"titulo":")" + QByteArray(10000, 'T') + R"(","hosts":[)" + host + "]}") << none << 1;
-    QTest::newRow("huge interval") << QByteArray(R"({"intervalo_ping":1e308,"hosts":[)" + host + "]}") << none << 1;
-    QTest::newRow("tiny interval") << QByteArray(R"({"intervalo_ping":1e-300,"hosts":[)" + host + "]}") << none << 1;
-    QTest::newRow("negative huge interval") << QByteArray(R"({"intervalo_ping":-1e308})") << none << 0;
-    QTest::newRow("overflowing interval") << QByteArray(R"({"intervalo_ping":1e999})") << QStringList{INVALID} << 0;
-    QTest::newRow("NaN interval") << QByteArray(R"({"intervalo_ping":NaN})") << QStringList{INVALID} << 0;
-    QTest::newRow("Infinity interval") << QByteArray(R"({"intervalo_ping":Infinity})") << QStringList{INVALID} << 0;
-    QTest::newRow("invalid UTF-8") << QByteArray("{\"titulo\":\"\xC3\x28\"}") << QStringList{INVALID} << 0;
+        << QByteArray(R"({"titulo":")" + QByteArray(10000, 'T') + R"(","hosts":[)" + host + "]}")
+        << none << 1;
+    QTest::newRow("huge interval")
+        << QByteArray(R"({"intervalo_ping":1e308,"hosts":[)" + host + "]}") << none << 1;
+    QTest::newRow("tiny interval")
+        << QByteArray(R"({"intervalo_ping":1e-300,"hosts":[)" + host + "]}") << none << 1;
+    QTest::newRow("negative huge interval")
+        << QByteArray(R"({"intervalo_ping":-1e308})") << none << 0;
+    QTest::newRow("overflowing interval")
+        << QByteArray(R"({"intervalo_ping":1e999})") << QStringList{INVALID} << 0;
+    QTest::newRow("NaN interval") << QByteArray(R"({"intervalo_ping":NaN})") << QStringList{INVALID}
+                                  << 0;
+    QTest::newRow("Infinity interval")
+        << QByteArray(R"({"intervalo_ping":Infinity})") << QStringList{INVALID} << 0;
+    QTest::newRow("invalid UTF-8")
+        << QByteArray("{\"titulo\":\"\xC3\x28\"}") << QStringList{INVALID} << 0;
     const QByteArray nul(1, '\0');
     QTest::newRow("raw NUL and control characters")
         << QByteArray("{\"titulo\":\"a" + nul + "b\x01\x1f\tc\",\"hosts\":[{\"name\":\"n" + nul +
                       "\x07\",\"ip\":\"127.0.0.1\"}]}")
         << none << 1;
     QTest::newRow("escaped control characters")
-        << QByteArray(R"({"titulo":"\u0000\u0001\n\r\t\u001b[31m","hosts":[{"name":"\u0000","ip":"\u0007"}]})")
+        << QByteArray(
+               R"({"titulo":"\u0000\u0001\n\r\t\u001b[31m","hosts":[{"name":"\u0000","ip":"\u0007"}]})")
         << none << 1;
     QTest::newRow("every type in every key")
         << QByteArray(R"({"titulo":[1,{"a":null}],"intervalo_ping":true,"hosts":[
               {"name":1,"ip":2},{"name":true,"ip":[1]},{"name":{"x":1},"ip":{"y":2}},
               {"name":null,"ip":"127.0.0.1"},{"name":[],"ip":false},"s",3,null,true,[],{}]})")
         << none << 4;
-    QTest::newRow("hosts of every wrong type") << QByteArray(R"({"hosts":12.5})") << QStringList{INVALID} << 0;
-    QTest::newRow("address read as an option") << QByteArray(R"({"hosts":[{"ip":"-f"},{"ip":"--help"}]})") << none << 2;
-    QTest::newRow("not JSON at all") << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << QStringList{INVALID} << 0;
+    QTest::newRow("hosts of every wrong type")
+        << QByteArray(R"({"hosts":12.5})") << QStringList{INVALID} << 0;
+    QTest::newRow("address read as an option")
+        << QByteArray(R"({"hosts":[{"ip":"-f"},{"ip":"--help"}]})") << none << 2;
+    QTest::newRow("not JSON at all")
+        << QByteArray("\x89PNG\r\n\x1a\n\0\0\0", 11) << QStringList{INVALID} << 0;
 }
 
 void HostileTest::file() {
@@ -98,12 +110,9 @@ void HostileTest::file() {
     const qint64 pid = program.process().processId();
 
     for (const QString& title : warnings) {
-        std::optional<x::Window> box;
-        const QString pattern = QStringLiteral("^%1$").arg(title);
-        QVERIFY2(testkit::wait_until([&] { return (box = x::find(pattern, pid)).has_value(); }, 5s),
-                 qPrintable(title));
-        testkit::run(QStringLiteral("xdotool"), {"windowactivate", "--sync", box->id});
-        x::key(QStringLiteral("Return"));
+        const auto box = program.window(title, 5s);
+        QVERIFY2(box, qPrintable(title));
+        x::dismiss(*box);
     }
     std::optional<x::Window> window;
     QVERIFY(testkit::wait_until(
@@ -113,7 +122,8 @@ void HostileTest::file() {
                                                              QString::number(pid), "--name", ""})
                                         .split(u'\n', Qt::SkipEmptyParts);
             for (const QString& id : ids)
-                if (const auto g = x::geometry(id); g && g->width() == 440) window = x::Window{id, *g};
+                if (const auto g = x::geometry(id); g && g->width() == 440)
+                    window = x::Window{id, *g};
             return window.has_value();
         },
         5s));

@@ -33,7 +33,8 @@ Frame look(const QRect& window) {
         }
     if (!text.isNull())
         f.status_touched = x::count_color(shot, QColor("#4a0000").rgb(), text) +
-                               x::count_color(shot, QColor("#004000").rgb(), text) > 0;
+                               x::count_color(shot, QColor("#004000").rgb(), text) >
+                           0;
     return f;
 }
 
@@ -70,28 +71,26 @@ class LiveTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        if (!testkit::in_private_netns()) QSKIP("needs a network namespace of its own (in-netns.sh)");
+        if (!testkit::in_private_netns())
+            QSKIP("needs a network namespace of its own (in-netns.sh)");
     }
-    void cleanup() {
-        testkit::set_net_sysctl(QStringLiteral("ipv4/icmp_echo_ignore_all"), QStringLiteral("0"));
-        testkit::set_net_sysctl(QStringLiteral("ipv6/icmp/echo_ignore_all"), QStringLiteral("0"));
-    }
+    void cleanup() { testkit::answer_on_loopback(); }
     void host_goes_down_and_comes_back_data();
     void host_goes_down_and_comes_back();
 };
 
 void LiveTest::host_goes_down_and_comes_back_data() {
-    QTest::addColumn<QString>("ip");
-    QTest::addColumn<QString>("sysctl");
-    QTest::newRow("IPv4") << "127.0.0.1" << "ipv4/icmp_echo_ignore_all";
-    QTest::newRow("IPv6") << "::1" << "ipv6/icmp/echo_ignore_all";
+    testkit::loopback_rows();
 }
 
 void LiveTest::host_goes_down_and_comes_back() {
     QFETCH(QString, ip);
     QFETCH(QString, sysctl);
-    testkit::Program program(QStringLiteral(R"({"titulo":"En vivo","intervalo_ping":1,"hosts":[{"name":"lo","ip":"%1"}]})")
-                                 .arg(ip).toUtf8());
+    testkit::Program program(
+        QStringLiteral(
+            R"({"titulo":"En vivo","intervalo_ping":1,"hosts":[{"name":"lo","ip":"%1"}]})")
+            .arg(ip)
+            .toUtf8());
     program.start();
     const auto window = program.window(TITLE, 10s);
     QVERIFY(window);

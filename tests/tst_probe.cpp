@@ -45,7 +45,8 @@ void ProbeTest::classify_data() {
     const QString none = NO_REPLY, error = PROBE_ERROR;
 
     row("tiempo=14ms", "Respuesta desde 10.0.0.1: bytes=32 tiempo=14ms TTL=64", true, "14 ms");
-    row("time=0.045 ms", "64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.045 ms", true, "0.045 ms");
+    row("time=0.045 ms", "64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.045 ms", true,
+        "0.045 ms");
     row("upper case", "Reply from 10.0.0.1: bytes=32 TIME=3MS TTL=64", true, "3 ms");
     row("reply beats unreachable", "time=5ms\nDestination host unreachable.", true, "5 ms");
     row("unreachable before error", "Destination host unreachable. error", false, none);
@@ -74,29 +75,36 @@ void ProbeTest::classify_data() {
         false, none);
     row("iputils network unreachable", "ping: connect: Network is unreachable\n", false, none);
     row("iputils unknown name", "ping: nohost.invalid: Name or service not known\n", false, none);
-    row("iputils resolver down", "ping: example.invalid: Temporary failure in name resolution\n", false,
-        none);
+    row("iputils resolver down", "ping: example.invalid: Temporary failure in name resolution\n",
+        false, none);
     row("iputils not permitted",
-        "PING 127.0.0.1 (127.0.0.1) 56(84) bytes of data.\nping: sendmsg: Operation not permitted\n",
+        "PING 127.0.0.1 (127.0.0.1) 56(84) bytes of data.\nping: sendmsg: Operation not "
+        "permitted\n",
         false, none);
     row("iputils broadcast refused",
-        "ping: Do you want to ping broadcast? Then -b. If not, check your local firewall rules\n", false,
-        none);
+        "ping: Do you want to ping broadcast? Then -b. If not, check your local firewall rules\n",
+        false, none);
 
     // Windows, Spanish.
-    row("es reply", "Haciendo ping a 10.0.0.1 con 32 bytes de datos:\r\n"
-        "Respuesta desde 10.0.0.1: bytes=32 tiempo=14ms TTL=64\r\n", true, "14 ms");
-    row("es below 1 ms", "Respuesta desde 192.168.56.101: bytes=32 tiempo<1m TTL=64\r\n", true, "1 ms");
+    row("es reply",
+        "Haciendo ping a 10.0.0.1 con 32 bytes de datos:\r\n"
+        "Respuesta desde 10.0.0.1: bytes=32 tiempo=14ms TTL=64\r\n",
+        true, "14 ms");
+    row("es below 1 ms", "Respuesta desde 192.168.56.101: bytes=32 tiempo<1m TTL=64\r\n", true,
+        "1 ms");
     row("es IPv6 below 1 ms", "Respuesta desde ::1: tiempo<1m \r\n", true, "1 ms");
     row("es timeout", "Tiempo de espera agotado para esta solicitud.\r\n", false, none);
-    row("es unreachable", "Respuesta desde 10.0.0.1: Host de destino inaccesible.\r\n", false, none);
+    row("es unreachable", "Respuesta desde 10.0.0.1: Host de destino inaccesible.\r\n", false,
+        none);
     row("es unknown host",
-        "La solicitud de ping no pudo encontrar el host nohost. Compruebe el nombre y vuelva a intentarlo.\r\n",
+        "La solicitud de ping no pudo encontrar el host nohost. Compruebe el nombre y vuelva a "
+        "intentarlo.\r\n",
         false, none);
     row("es no se puede", "No se puede resolver el nombre.\r\n", false, none);
     row("es transmit error", "PING: error en la transmisión. Error general.\r\n", false, error);
     row("es statistics only",
-        "Estadísticas de ping para 10.0.0.1:\r\n    Paquetes: enviados = 1, recibidos = 0, perdidos = 1\r\n",
+        "Estadísticas de ping para 10.0.0.1:\r\n    Paquetes: enviados = 1, recibidos = 0, "
+        "perdidos = 1\r\n",
         false, none);
 
     // Windows, English.
@@ -107,15 +115,22 @@ void ProbeTest::classify_data() {
     row("en general failure", "General failure.\r\n", false, error);
     row("en transmit failed", "PING: transmit failed. General failure.\r\n", false, error);
     row("en unknown host",
-        "Ping request could not find host nohost. Please check the name and try again.\r\n", false, none);
+        "Ping request could not find host nohost. Please check the name and try again.\r\n", false,
+        none);
 
     // BusyBox and macOS.
-    row("busybox reply", "PING 127.0.0.1 (127.0.0.1): 56 data bytes\n"
-        "64 bytes from 127.0.0.1: seq=0 ttl=64 time=0.123 ms\n", true, "0.123 ms");
-    row("macos reply", "PING 127.0.0.1 (127.0.0.1): 56 data bytes\n"
-        "64 bytes from 127.0.0.1: icmp_seq=0 ttl=64 time=0.045 ms\n", true, "0.045 ms");
-    row("macos timeout", "PING 10.0.0.9 (10.0.0.9): 56 data bytes\nRequest timeout for icmp_seq 0\n\n"
-        "--- 10.0.0.9 ping statistics ---\n1 packets transmitted, 0 packets received, 100.0% packet loss\n",
+    row("busybox reply",
+        "PING 127.0.0.1 (127.0.0.1): 56 data bytes\n"
+        "64 bytes from 127.0.0.1: seq=0 ttl=64 time=0.123 ms\n",
+        true, "0.123 ms");
+    row("macos reply",
+        "PING 127.0.0.1 (127.0.0.1): 56 data bytes\n"
+        "64 bytes from 127.0.0.1: icmp_seq=0 ttl=64 time=0.045 ms\n",
+        true, "0.045 ms");
+    row("macos timeout",
+        "PING 10.0.0.9 (10.0.0.9): 56 data bytes\nRequest timeout for icmp_seq 0\n\n"
+        "--- 10.0.0.9 ping statistics ---\n1 packets transmitted, 0 packets received, 100.0% "
+        "packet loss\n",
         false, none);
 
     // The pattern's edges.
@@ -145,15 +160,19 @@ void ProbeTest::arguments_data() {
     QTest::addColumn<QString>("ip");
     QTest::addColumn<QStringList>("expected");  // empty: refused, the address reads as an option
     const int win = int(Platform::Windows), other = int(Platform::Other);
-    QTest::newRow("windows") << win << "10.0.0.1" << QStringList{"-n", "1", "-w", "1000", "10.0.0.1"};
+    QTest::newRow("windows") << win << "10.0.0.1"
+                             << QStringList{"-n", "1", "-w", "1000", "10.0.0.1"};
     QTest::newRow("elsewhere") << other << "::1" << QStringList{"-c", "1", "-W", "1", "::1"};
-    QTest::newRow("spaces kept") << other << " 127.0.0.1 " << QStringList{"-c", "1", "-W", "1", " 127.0.0.1 "};
+    QTest::newRow("spaces kept") << other << " 127.0.0.1 "
+                                 << QStringList{"-c", "1", "-W", "1", " 127.0.0.1 "};
     QTest::newRow("dash elsewhere") << other << "-f" << QStringList{};
     QTest::newRow("dash after spaces") << other << "  -f" << QStringList{};
     QTest::newRow("dash on windows") << win << "-t" << QStringList{};
     QTest::newRow("slash on windows") << win << "/t" << QStringList{};
-    QTest::newRow("slash elsewhere is a name") << other << "/t" << QStringList{"-c", "1", "-W", "1", "/t"};
-    QTest::newRow("inner dash") << other << "my-host" << QStringList{"-c", "1", "-W", "1", "my-host"};
+    QTest::newRow("slash elsewhere is a name")
+        << other << "/t" << QStringList{"-c", "1", "-W", "1", "/t"};
+    QTest::newRow("inner dash") << other << "my-host"
+                                << QStringList{"-c", "1", "-W", "1", "my-host"};
 }
 
 void ProbeTest::arguments() {
@@ -170,15 +189,17 @@ void ProbeTest::stand_in_data() {
     QTest::addColumn<QString>("script");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("msg");
-    QTest::newRow("reply, failing status") << "echo 'Respuesta desde 10.0.0.1: bytes=32 tiempo=7ms'; exit 1"
-                                           << true << "7 ms";
-    QTest::newRow("stderr only") << "echo 'ping: connect: Network is unreachable' >&2; exit 2" << false
-                                 << NO_REPLY;
-    QTest::newRow("streams joined in order") << "printf 'ti'; printf 'me=3ms' >&2" << true << "3 ms";
-    QTest::newRow("stdout before stderr") << "printf 'me=3ms'; printf 'ti' >&2" << false << NO_REPLY;
+    QTest::newRow("reply, failing status")
+        << "echo 'Respuesta desde 10.0.0.1: bytes=32 tiempo=7ms'; exit 1" << true << "7 ms";
+    QTest::newRow("stderr only") << "echo 'ping: connect: Network is unreachable' >&2; exit 2"
+                                 << false << NO_REPLY;
+    QTest::newRow("streams joined in order")
+        << "printf 'ti'; printf 'me=3ms' >&2" << true << "3 ms";
+    QTest::newRow("stdout before stderr")
+        << "printf 'me=3ms'; printf 'ti' >&2" << false << NO_REPLY;
     QTest::newRow("invalid bytes") << "printf 'time=1ms \\377\\376'" << false << PROBE_ERROR;
-    QTest::newRow("invalid bytes on stderr") << "echo 'time=1ms'; printf '\\377' >&2" << false
-                                             << PROBE_ERROR;
+    QTest::newRow("invalid bytes on stderr")
+        << "echo 'time=1ms'; printf '\\377' >&2" << false << PROBE_ERROR;
     QTest::newRow("silent") << "exit 0" << false << NO_REPLY;
     QTest::newRow("killed") << "echo 'time=2 ms'; kill -9 $$" << true << "2 ms";
 }
@@ -200,7 +221,8 @@ void ProbeTest::missing_ping() {
 void ProbeTest::address_not_text() {
     const QString marker = bin_.path() + QStringLiteral("/ran");
     use_stand_in(QStringLiteral("touch '%1'; echo 'time=1ms'\n").arg(marker));
-    for (const QJsonValue& ip : {QJsonValue(12), QJsonValue(true), QJsonValue(QJsonObject{{"a", 1}})})
+    for (const QJsonValue& ip :
+         {QJsonValue(12), QJsonValue(true), QJsonValue(QJsonObject{{"a", 1}})})
         QCOMPARE(ping_safe(ip), (ProbeResult{false, PROBE_ERROR}));
     QVERIFY(!QFile::exists(marker));
     // An address ping would read as an option never reaches it.
@@ -212,8 +234,10 @@ void ProbeTest::address_not_text() {
 
 void ProbeTest::messages_in_c_locale() {
     const QString record = bin_.path() + QStringLiteral("/record");
-    use_stand_in(QStringLiteral("{ echo \"LC_ALL=$LC_ALL\"; for a in \"$@\"; do echo \"[$a]\"; done; } > '%1'\n")
-                     .arg(record));
+    use_stand_in(
+        QStringLiteral(
+            "{ echo \"LC_ALL=$LC_ALL\"; for a in \"$@\"; do echo \"[$a]\"; done; } > '%1'\n")
+            .arg(record));
     qputenv("LC_ALL", "de_DE.UTF-8");
     ping_safe(QStringLiteral(" 127.0.0.1 "));
     qunsetenv("LC_ALL");

@@ -13,11 +13,11 @@ class ProbeLiveTest : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase() {
-        if (!testkit::in_private_netns()) QSKIP("needs a network namespace of its own (in-netns.sh)");
+        if (!testkit::in_private_netns())
+            QSKIP("needs a network namespace of its own (in-netns.sh)");
     }
     void cleanup() {
-        testkit::set_net_sysctl(QStringLiteral("ipv4/icmp_echo_ignore_all"), QStringLiteral("0"));
-        testkit::set_net_sysctl(QStringLiteral("ipv6/icmp/echo_ignore_all"), QStringLiteral("0"));
+        testkit::answer_on_loopback();
         QProcess::execute(QStringLiteral("ip"), {"link", "set", "lo", "up"});
     }
     void answers_and_stops_data();
@@ -27,10 +27,7 @@ private slots:
 };
 
 void ProbeLiveTest::answers_and_stops_data() {
-    QTest::addColumn<QString>("ip");
-    QTest::addColumn<QString>("sysctl");
-    QTest::newRow("IPv4") << "127.0.0.1" << "ipv4/icmp_echo_ignore_all";
-    QTest::newRow("IPv6") << "::1" << "ipv6/icmp/echo_ignore_all";
+    testkit::loopback_rows();
 }
 
 void ProbeLiveTest::answers_and_stops() {
@@ -38,7 +35,8 @@ void ProbeLiveTest::answers_and_stops() {
     QFETCH(QString, sysctl);
     const ProbeResult reply = ping_safe(ip);
     QVERIFY2(reply.ok, qPrintable(reply.msg));
-    QVERIFY(QRegularExpression(QStringLiteral("^[0-9]+(\\.[0-9]+)? ms$")).match(reply.msg).hasMatch());
+    QVERIFY(
+        QRegularExpression(QStringLiteral("^[0-9]+(\\.[0-9]+)? ms$")).match(reply.msg).hasMatch());
 
     testkit::set_net_sysctl(sysctl, QStringLiteral("1"));
     QCOMPARE(ping_safe(ip), (ProbeResult{false, NO_REPLY}));

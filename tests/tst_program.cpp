@@ -13,11 +13,6 @@ namespace {
 
 const QString TITLE = QStringLiteral("Monitor de Red - VELMARIS");
 
-void dismiss(const x::Window& box) {
-    testkit::run(QStringLiteral("xdotool"), {"windowactivate", "--sync", box.id});
-    x::key(QStringLiteral("Return"));
-}
-
 }  // namespace
 
 class ProgramTest : public QObject {
@@ -37,7 +32,8 @@ void ProgramTest::no_config_empty_window_and_close() {
     const auto window = program.window(TITLE, 10s);
     QVERIFY(window);
     QCOMPARE(window->geometry.size(), QSize(440, 56));
-    QVERIFY2(!x::find(QStringLiteral("inválido|Límite"), program.process().processId()), "no warning");
+    QVERIFY2(!x::find(QStringLiteral("inválido|Límite"), program.process().processId()),
+             "no warning");
 
     const auto close = testkit::screen::glyph_on_bar(window->geometry, QStringLiteral("#ff4040"));
     QVERIFY(close);
@@ -55,14 +51,12 @@ void ProgramTest::no_config_empty_window_and_close() {
 void ProgramTest::invalid_config_warns_before_the_window() {
     testkit::Program program("[1, 2]");
     program.start();
-    std::optional<x::Window> box;
-    QVERIFY(testkit::wait_until(
-        [&] { return (box = x::find(QStringLiteral("^config.json inválido$"), program.process().processId())).has_value(); },
-        10s));
+    const auto box = program.window(QStringLiteral("config.json inválido"), 10s);
+    QVERIFY(box);
     QTest::qWait(300);
     QVERIFY2(!x::find(QStringLiteral("^%1$").arg(TITLE), program.process().processId()),
              "the window waits for the warning");
-    dismiss(*box);
+    x::dismiss(*box);
     const auto window = program.window(TITLE, 10s);
     QVERIFY(window);
     QCOMPARE(window->geometry.size(), QSize(440, 56));
@@ -71,14 +65,14 @@ void ProgramTest::invalid_config_warns_before_the_window() {
 void ProgramTest::limit_then_invalid_warning() {
     QByteArray hosts;
     for (int i = 0; i < 25; ++i) hosts += QByteArray(i ? "," : "") + "{\"ip\":\"127.0.0.1\"}";
-    testkit::Program program(R"({"titulo":"Otro","intervalo_ping":"diez","hosts":[)" + hosts + "]}");
+    testkit::Program program(R"({"titulo":"Otro","intervalo_ping":"diez","hosts":[)" + hosts +
+                             "]}");
     program.start();
-    const qint64 pid = program.process().processId();
-    std::optional<x::Window> box;
-    QVERIFY(testkit::wait_until([&] { return (box = x::find(QStringLiteral("^Límite de hosts$"), pid)).has_value(); }, 10s));
-    dismiss(*box);
-    QVERIFY(testkit::wait_until([&] { return (box = x::find(QStringLiteral("^config.json inválido$"), pid)).has_value(); }, 10s));
-    dismiss(*box);
+    for (const char* title : {"Límite de hosts", "config.json inválido"}) {
+        const auto box = program.window(QString::fromUtf8(title), 10s);
+        QVERIFY2(box, title);
+        x::dismiss(*box);
+    }
     // The fallback: default title, no hosts.
     const auto window = program.window(TITLE, 10s);
     QVERIFY(window);

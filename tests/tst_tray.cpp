@@ -38,9 +38,11 @@ void TrayTest::tray_image() {
     QCOMPARE(image.size(), QSize(64, 64));
     QVERIFY(image.hasAlphaChannel());
     const QColor teal(6, 160, 160, 255);
-    for (const QPoint p : {QPoint(0, 0), QPoint(63, 63), QPoint(2, 32), QPoint(62, 32), QPoint(8, 8)})
+    for (const QPoint p :
+         {QPoint(0, 0), QPoint(63, 63), QPoint(2, 32), QPoint(62, 32), QPoint(8, 8)})
         QCOMPARE(qAlpha(image.pixel(p)), 0);  // outside the disc
-    for (const QPoint p : {QPoint(32, 5), QPoint(32, 58), QPoint(5, 32), QPoint(58, 32), QPoint(45, 45)})
+    for (const QPoint p :
+         {QPoint(32, 5), QPoint(32, 58), QPoint(5, 32), QPoint(58, 32), QPoint(45, 45)})
         QCOMPARE(image.pixelColor(p), teal);
     // The black "V" starts at (18, 16): its ink lies right of and below that point.
     QRect ink;
@@ -65,11 +67,13 @@ void TrayTest::no_tray_host_keeps_the_window() {
 }
 
 void TrayTest::start_tray_host() {
-    trayer_.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "pixel",
-                                            "--width", "200", "--height", "32", "--transparent", "false"});
+    trayer_.start(QStringLiteral("trayer"),
+                  {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
+                   "--height", "32", "--transparent", "false"});
     QVERIFY(trayer_.waitForStarted());
     std::optional<x::Window> panel;
-    QVERIFY(testkit::wait_until([&] { return (panel = x::find(QStringLiteral("^panel$"))).has_value(); }, 10s));
+    QVERIFY(testkit::wait_until(
+        [&] { return (panel = x::find(QStringLiteral("^panel$"))).has_value(); }, 10s));
     panel_ = panel->geometry;
 }
 
@@ -78,10 +82,13 @@ void TrayTest::hide_restore_and_leave() {
     // A stand-in ping whose host answers while the file "up" exists.
     const QString up = bin_.path() + QStringLiteral("/up");
     QFile(up).open(QIODevice::WriteOnly);
-    testkit::write_script(bin_.path(), QStringLiteral("ping"),
-                          QStringLiteral("if [ -e '%1' ]; then echo 'icmp_seq=1 ttl=64 time=1.5 ms'; "
-                                         "else echo '1 packets transmitted, 0 received'; fi\n").arg(up));
-    testkit::Program program(R"({"titulo":"Bandeja","intervalo_ping":1,"hosts":[{"name":"a","ip":"127.0.0.1"}]})");
+    testkit::write_script(
+        bin_.path(), QStringLiteral("ping"),
+        QStringLiteral("if [ -e '%1' ]; then echo 'icmp_seq=1 ttl=64 time=1.5 ms'; "
+                       "else echo '1 packets transmitted, 0 received'; fi\n")
+            .arg(up));
+    testkit::Program program(
+        R"({"titulo":"Bandeja","intervalo_ping":1,"hosts":[{"name":"a","ip":"127.0.0.1"}]})");
     program.prepend_path(bin_.path());
     program.start();
     const auto window = program.window(TITLE, 10s);
@@ -96,7 +103,8 @@ void TrayTest::hide_restore_and_leave() {
     QTRY_VERIFY(!x::is_viewable(window->id));
     QTRY_COMPARE(testkit::screen::program_windows(panel_).size(), 1);
     const x::Window icon = testkit::screen::program_windows(panel_).first();
-    QCOMPARE(testkit::run("xprop", {"-id", icon.id, "WM_CLASS"}).contains("\"velmaris_monitor\""), true);
+    QCOMPARE(testkit::run("xprop", {"-id", icon.id, "WM_CLASS"}).contains("\"velmaris_monitor\""),
+             true);
 
     // While hidden the host stops answering; polling goes on.
     QFile::remove(up);
@@ -126,7 +134,8 @@ void TrayTest::hide_restore_and_leave() {
     QTRY_COMPARE(testkit::screen::program_windows(screen).size(), 2);
     for (const x::Window& w : testkit::screen::program_windows(screen))
         if (w.id != second.id) menu = w;
-    x::click(QPoint(menu.geometry.center().x(), menu.geometry.top() + 3 * menu.geometry.height() / 4));
+    x::click(
+        QPoint(menu.geometry.center().x(), menu.geometry.top() + 3 * menu.geometry.height() / 4));
     QVERIFY(program.wait_finished(5s));
     QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.process().exitCode(), 0);

@@ -22,21 +22,27 @@ namespace {
 QList<HostEntry> entries(int count, const QString& name = QStringLiteral("host")) {
     QList<HostEntry> out;
     for (int i = 0; i < count; ++i)
-        out.append({QStringLiteral("%1 %2").arg(name).arg(i), QStringLiteral("127.0.0.%1").arg(i + 1)});
+        out.append(
+            {QStringLiteral("%1 %2").arg(name).arg(i), QStringLiteral("127.0.0.%1").arg(i + 1)});
     return out;
 }
 
 // Screen rectangle of a widget inside the shown window.
-QRect on_screen(const QWidget* w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); }
+QRect on_screen(const QWidget* w) {
+    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+}
 
-QImage grab_widget(const QWidget* w) { return x::grab(on_screen(w)); }
+QImage grab_widget(const QWidget* w) {
+    return x::grab(on_screen(w));
+}
 
 Overlay show_overlay(const QList<HostEntry>& hosts, QPoint at = {100, 100}) {
     Overlay overlay = build_overlay(QStringLiteral("Monitor de prueba"), hosts);
     overlay.root->move(at);
     overlay.root->show();
     [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(overlay.root.get());
-    testkit::wait_until([&] { return x::geometry(QString::number(overlay.root->winId())).has_value(); }, 2s);
+    testkit::wait_until(
+        [&] { return x::geometry(QString::number(overlay.root->winId())).has_value(); }, 2s);
     QTest::qWait(50);
     return overlay;
 }
@@ -45,7 +51,9 @@ QPoint window_origin(const Overlay& overlay) {
     return x::geometry(QString::number(overlay.root->winId())).value_or(QRect()).topLeft();
 }
 
-QString background_of(const QWidget* w) { return w->palette().color(QPalette::Window).name(); }
+QString background_of(const QWidget* w) {
+    return w->palette().color(QPalette::Window).name();
+}
 
 class UrlCatcher : public QObject {
     Q_OBJECT
@@ -104,8 +112,8 @@ void WindowTest::frameless_and_on_top() {
     QVERIFY(flags & Qt::FramelessWindowHint);
     QVERIFY(flags & Qt::WindowStaysOnTopHint);
     QCOMPARE(overlay.root->windowTitle(), QStringLiteral("Monitor de prueba"));
-    const QString state = testkit::run(QStringLiteral("xprop"),
-                                       {"-id", QString::number(overlay.root->winId()), "_NET_WM_STATE"});
+    const QString state = testkit::run(
+        QStringLiteral("xprop"), {"-id", QString::number(overlay.root->winId()), "_NET_WM_STATE"});
     QVERIFY2(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE")), qPrintable(state));
 }
 
@@ -145,12 +153,16 @@ void WindowTest::glyphs_really_render() {
     const QPoint c = cross.rect().center();
     int inked = 0;
     for (int dy = -2; dy <= 2; ++dy)
-        for (int dx = -2; dx <= 2; ++dx) inked += QColor(cross.pixel(c + QPoint(dx, dy))).red() > 0x80;
+        for (int dx = -2; dx <= 2; ++dx)
+            inked += QColor(cross.pixel(c + QPoint(dx, dy))).red() > 0x80;
     QVERIFY2(inked > 0, "the cross has ink where its strokes meet");
 
     const QImage bar = grab_widget(overlay.btn_min);
-    QVERIFY(x::count_color(bar, QColor(MIN_COLOR).rgb(), QRect(0, bar.height() / 2 - 3, bar.width(), 7)) > 5);
-    QCOMPARE(x::count_color(bar, QColor(MIN_COLOR).rgb(), QRect(0, 0, bar.width(), bar.height() / 3)), 0);
+    QVERIFY(x::count_color(bar, QColor(MIN_COLOR).rgb(),
+                           QRect(0, bar.height() / 2 - 3, bar.width(), 7)) > 5);
+    QCOMPARE(
+        x::count_color(bar, QColor(MIN_COLOR).rgb(), QRect(0, 0, bar.width(), bar.height() / 3)),
+        0);
 }
 
 void WindowTest::long_texts_keep_status_and_glyphs_visible() {
@@ -191,8 +203,7 @@ void WindowTest::drag_by_the_bar() {
     QTRY_COMPARE(window_origin(overlay), expected);
     QCOMPARE(overlay.root->size(), QSize(440, 86));
     // The grab point stayed under the pointer.
-    QCOMPARE(overlay.bar->mapToGlobal(QPoint(0, 0)) - expected,
-             QPoint(0, 0));
+    QCOMPARE(overlay.bar->mapToGlobal(QPoint(0, 0)) - expected, QPoint(0, 0));
 }
 
 void WindowTest::press_on_title_does_not_drag() {
@@ -270,7 +281,9 @@ void WindowTest::overlapping_blinks_end_in_bg() {
                                 static_cast<QWidget*>(row.ip), static_cast<QWidget*>(row.status)})
         QCOMPARE(background_of(part), BG);
     const QImage shot = grab_widget(row.frame);
-    QCOMPARE(x::count_color(shot, QColor(BLINK_LOST).rgb()) + x::count_color(shot, QColor(BLINK_BACK).rgb()), 0);
+    QCOMPARE(x::count_color(shot, QColor(BLINK_LOST).rgb()) +
+                 x::count_color(shot, QColor(BLINK_BACK).rgb()),
+             0);
 }
 
 QTEST_MAIN(WindowTest)

@@ -8,10 +8,11 @@
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QTest>
 #include <QThread>
 
-#include <stdexcept>
 #include <sys/stat.h>
+#include <stdexcept>
 
 namespace testkit {
 
@@ -50,12 +51,13 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds tim
 bool in_private_netns() {
     // in-netns.sh records the namespace it left behind.
     const QByteArray outer = qgetenv("VELMARIS_OUTER_NETNS");
-    struct stat own{};
+    struct stat own {};
     if (outer.isEmpty() || stat("/proc/self/ns/net", &own) != 0) return false;
     if (QByteArray::number(static_cast<qulonglong>(own.st_ino)) == outer) return false;
     // And it holds nothing but loopback, as a namespace of the tests' own does.
-    const QStringList links = run(QStringLiteral("ip"), {QStringLiteral("-o"), QStringLiteral("link")})
-                                  .split(u'\n', Qt::SkipEmptyParts);
+    const QStringList links =
+        run(QStringLiteral("ip"), {QStringLiteral("-o"), QStringLiteral("link")})
+            .split(u'\n', Qt::SkipEmptyParts);
     return links.size() == 1 && links[0].contains(QStringLiteral(": lo:"));
 }
 
@@ -64,6 +66,19 @@ void set_net_sysctl(const QString& name, const QString& value) {
     QFile file(QStringLiteral("/proc/sys/net/") + name);
     if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write sysctl");
     file.write(value.toUtf8());
+}
+
+void loopback_rows() {
+    QTest::addColumn<QString>("ip");
+    QTest::addColumn<QString>("sysctl");
+    QTest::newRow("IPv4") << QStringLiteral("127.0.0.1")
+                          << QStringLiteral("ipv4/icmp_echo_ignore_all");
+    QTest::newRow("IPv6") << QStringLiteral("::1") << QStringLiteral("ipv6/icmp/echo_ignore_all");
+}
+
+void answer_on_loopback() {
+    set_net_sysctl(QStringLiteral("ipv4/icmp_echo_ignore_all"), QStringLiteral("0"));
+    set_net_sysctl(QStringLiteral("ipv6/icmp/echo_ignore_all"), QStringLiteral("0"));
 }
 
 namespace x {
@@ -112,7 +127,14 @@ void click(QPoint p, int button) {
     mouse_move(p);
     run(QStringLiteral("xdotool"), {QStringLiteral("click"), QString::number(button)});
 }
-void key(const QString& keys) { run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}); }
+void key(const QString& keys) {
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+}
+
+void dismiss(const Window& box) {
+    run(QStringLiteral("xdotool"), {"windowactivate", "--sync", box.id});
+    key(QStringLiteral("Return"));
+}
 
 QImage grab(const QRect& area) {
     QScreen* screen = QGuiApplication::primaryScreen();
@@ -170,9 +192,9 @@ int status_rows(const QRect& window, const QStringList& colors) {
 
 QList<x::Window> program_windows(const QRect& area) {
     QList<x::Window> found;
-    const QStringList ids = run(QStringLiteral("xdotool"),
-                                {"search", "--onlyvisible", "--class", "^velmaris_monitor$"})
-                                .split(u'\n', Qt::SkipEmptyParts);
+    const QStringList ids =
+        run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--class", "^velmaris_monitor$"})
+            .split(u'\n', Qt::SkipEmptyParts);
     for (const QString& id : ids)
         if (const auto g = x::geometry(id); g && area.contains(*g)) found.append({id, *g});
     return found;
@@ -199,7 +221,9 @@ Program::~Program() {
     }
 }
 
-void Program::prepend_path(const QString& dir) { extra_path_ = dir; }
+void Program::prepend_path(const QString& dir) {
+    extra_path_ = dir;
+}
 
 void Program::start() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -31,6 +31,10 @@ bool in_private_netns();
 
 // Writes a net sysctl of this namespace, e.g. "ipv4/icmp_echo_ignore_all".
 void set_net_sysctl(const QString& name, const QString& value);
+// Data rows "ip" and "sysctl": the loopback addresses and the switch that silences each.
+void loopback_rows();
+// Both loopback addresses answer again.
+void answer_on_loopback();
 
 // X tools: real pointer input through the XTEST extension and window lookup.
 namespace x {
@@ -46,7 +50,8 @@ void mouse_down(int button = 1);
 void mouse_up(int button = 1);
 void click(QPoint p, int button = 1);
 void key(const QString& keys);
-QImage grab(const QRect& area);  // what the X server shows there
+void dismiss(const Window& box);  // a message box, by its default button
+QImage grab(const QRect& area);   // what the X server shows there
 // Pixels of `color`, each channel within `tolerance` of it (antialiased small text needs some).
 int count_color(const QImage& image, QRgb color, const QRect& area = {}, int tolerance = 0);
 }  // namespace x

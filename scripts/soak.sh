@@ -7,4 +7,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
-SOAK_MINUTES=${1:-30} exec "$root/tests/with-x.sh" "${BUILD_DIR:-$root/build}/tests/soak" -maxwarnings 0
+minutes=${1:-30}
+# QtTest's own limit for one test function, in ms: the run plus ten minutes for the checks.
+export QTEST_FUNCTION_TIMEOUT=$(((minutes + 10) * 60000))
+SOAK_MINUTES=$minutes exec "$root/tests/with-x.sh" "${BUILD_DIR:-$root/build}/tests/soak" -maxwarnings 0

@@ -23,38 +23,25 @@ struct ConfigError {
 bool is_empty(const QJsonValue& v) {
     switch (v.type()) {
         case QJsonValue::Undefined:
-        case QJsonValue::Null:
-            return true;
-        case QJsonValue::Bool:
-            return !v.toBool();
-        case QJsonValue::Double:
-            return v.toDouble() == 0.0;
-        case QJsonValue::String:
-            return v.toString().isEmpty();
-        case QJsonValue::Array:
-            return v.toArray().isEmpty();
-        case QJsonValue::Object:
-            return v.toObject().isEmpty();
+        case QJsonValue::Null: return true;
+        case QJsonValue::Bool: return !v.toBool();
+        case QJsonValue::Double: return v.toDouble() == 0.0;
+        case QJsonValue::String: return v.toString().isEmpty();
+        case QJsonValue::Array: return v.toArray().isEmpty();
+        case QJsonValue::Object: return v.toObject().isEmpty();
     }
     return true;
 }
 
 QString kind_of(const QJsonValue& v) {
     switch (v.type()) {
-        case QJsonValue::Null:
-            return QStringLiteral("null");
-        case QJsonValue::Bool:
-            return QStringLiteral("un valor lógico");
-        case QJsonValue::Double:
-            return QStringLiteral("un número");
-        case QJsonValue::String:
-            return QStringLiteral("un texto");
-        case QJsonValue::Array:
-            return QStringLiteral("una lista");
-        case QJsonValue::Object:
-            return QStringLiteral("un objeto");
-        case QJsonValue::Undefined:
-            break;
+        case QJsonValue::Null: return QStringLiteral("null");
+        case QJsonValue::Bool: return QStringLiteral("un valor lógico");
+        case QJsonValue::Double: return QStringLiteral("un número");
+        case QJsonValue::String: return QStringLiteral("un texto");
+        case QJsonValue::Array: return QStringLiteral("una lista");
+        case QJsonValue::Object: return QStringLiteral("un objeto");
+        case QJsonValue::Undefined: break;
     }
     return QStringLiteral("nada");
 }
@@ -92,28 +79,21 @@ QString parse_error_text(QJsonParseError::ParseError error) {
             return QStringLiteral("falta cerrar una lista con ]");
         case QJsonParseError::MissingValueSeparator:
             return QStringLiteral("falta una «,» entre valores");
-        case QJsonParseError::IllegalValue:
-            return QStringLiteral("valor no válido");
+        case QJsonParseError::IllegalValue: return QStringLiteral("valor no válido");
         case QJsonParseError::TerminationByNumber:
             return QStringLiteral("el archivo acaba dentro de un número");
-        case QJsonParseError::IllegalNumber:
-            return QStringLiteral("número no válido");
+        case QJsonParseError::IllegalNumber: return QStringLiteral("número no válido");
         case QJsonParseError::IllegalEscapeSequence:
             return QStringLiteral("secuencia de escape no válida");
-        case QJsonParseError::IllegalUTF8String:
-            return QStringLiteral("texto con UTF-8 no válido");
+        case QJsonParseError::IllegalUTF8String: return QStringLiteral("texto con UTF-8 no válido");
         case QJsonParseError::UnterminatedString:
             return QStringLiteral("falta cerrar un texto con comillas");
-        case QJsonParseError::MissingObject:
-            return QStringLiteral("se esperaba un objeto");
-        case QJsonParseError::DeepNesting:
-            return QStringLiteral("demasiados niveles anidados");
+        case QJsonParseError::MissingObject: return QStringLiteral("se esperaba un objeto");
+        case QJsonParseError::DeepNesting: return QStringLiteral("demasiados niveles anidados");
         case QJsonParseError::DocumentTooLarge:
             return QStringLiteral("el documento es demasiado grande");
-        case QJsonParseError::GarbageAtEnd:
-            return QStringLiteral("sobra contenido tras el final");
-        case QJsonParseError::NoError:
-            break;
+        case QJsonParseError::GarbageAtEnd: return QStringLiteral("sobra contenido tras el final");
+        case QJsonParseError::NoError: break;
     }
     return QStringLiteral("error de sintaxis JSON");
 }
@@ -144,10 +124,8 @@ QList<HostEntry> collect_hosts(const QJsonValue& hosts) {
     switch (hosts.type()) {
         case QJsonValue::Undefined:
         case QJsonValue::String:
-        case QJsonValue::Object:
-            return {};  // nothing in them is a host object
-        case QJsonValue::Array:
-            break;
+        case QJsonValue::Object: return {};  // nothing in them is a host object
+        case QJsonValue::Array: break;
         default:
             throw ConfigError{
                 QStringLiteral("«hosts» debe ser una lista de hosts, no %1").arg(kind_of(hosts))};
@@ -186,15 +164,12 @@ int interval_from_string(const QString& text) {
 int interval_from(const QJsonValue& v) {
     if (is_empty(v)) return DEFAULT_INTERVAL;
     switch (v.type()) {
-        case QJsonValue::Bool:
-            return 1;
+        case QJsonValue::Bool: return 1;
         case QJsonValue::Double:
             if (!std::isfinite(v.toDouble())) throw ConfigError{INTERVAL_RULE.arg(kind_of(v))};
             return clamp_interval(std::trunc(v.toDouble()));
-        case QJsonValue::String:
-            return interval_from_string(v.toString());
-        default:
-            throw ConfigError{INTERVAL_RULE.arg(kind_of(v))};
+        case QJsonValue::String: return interval_from_string(v.toString());
+        default: throw ConfigError{INTERVAL_RULE.arg(kind_of(v))};
     }
 }
 
@@ -240,14 +215,16 @@ ConfigOutcome parse_config(const QByteArray& content) {
 }
 
 ConfigOutcome read_config_file(const QString& path) {
-    if (!QFileInfo::exists(path)) return {DEFAULT_CONFIG, {}};
+    const QFileInfo info(path);
+    if (!info.exists()) return {DEFAULT_CONFIG, {}};
+    auto unreadable = [](const QString& why) {
+        return ConfigOutcome{
+            DEFAULT_CONFIG,
+            {invalid_file_warning(QStringLiteral("no se puede abrir el archivo: %1").arg(why))}};
+    };
+    if (info.isDir()) return unreadable(QStringLiteral("es una carpeta"));
     QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly))
-        return {DEFAULT_CONFIG,
-                {invalid_file_warning(QStringLiteral("no se puede abrir el archivo: %1")
-                                          .arg(QFileInfo(path).isDir()
-                                                   ? QStringLiteral("es una carpeta")
-                                                   : file.errorString()))}};
+    if (!file.open(QIODevice::ReadOnly)) return unreadable(file.errorString());
     return parse_config(file.readAll());
 }
 

@@ -44,8 +44,7 @@ bool DragHandler::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease:
             if (mouse->button() == Qt::LeftButton) dragging_ = false;
             break;
-        default:
-            break;
+        default: break;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -38,16 +38,16 @@ inline QFont FONT_NAME() {
                      10);
 }
 inline QFont ui_font(int points, bool bold = false) {
-    return make_font({QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans"),
-                      QStringLiteral("sans-serif")},
-                     points, bold);
+    return make_font(
+        {QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")},
+        points, bold);
 }
 // The title-bar glyphs: a font that has them comes right after Segoe UI, so that drawing them
 // needs no search through the system's fallback fonts.
 inline QFont glyph_font(int points, bool bold = false) {
-    return make_font({QStringLiteral("Segoe UI"), QStringLiteral("Symbola"),
-                      QStringLiteral("DejaVu Sans")},
-                     points, bold);
+    return make_font(
+        {QStringLiteral("Segoe UI"), QStringLiteral("Symbola"), QStringLiteral("DejaVu Sans")},
+        points, bold);
 }
 
 }  // namespace velmaris

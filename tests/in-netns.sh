@@ -5,4 +5,7 @@ set -euo pipefail
 # The tests compare against this to be sure they are not in the machine's own namespace.
 VELMARIS_OUTER_NETNS=$(stat -L -c %i /proc/self/ns/net)
 export VELMARIS_OUTER_NETNS
-exec unshare --net -- sh -c 'ip link set lo up && exec "$@"' in-netns "$@"
+# Root makes the namespace directly; anyone else inside a user namespace of their own.
+as_root=()
+[[ $(id -u) -eq 0 ]] || as_root=(--user --map-root-user)
+exec unshare "${as_root[@]}" --net -- sh -c 'ip link set lo up && exec "$@"' in-netns "$@"

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -94,6 +95,10 @@ int main(int argc, char** argv) {
 
     QList<QJsonValue> addresses;
     for (const HostRow& row : overlay.labels) addresses.append(row.host);
+    // Measured once the window is on screen: the figures are those of a monitor at work, not
+    // of its start-up (which has a figure of its own).
+    QTimer::singleShot(300, &app, &QApplication::quit);
+    QApplication::exec();
     const auto started = Clock::now();
     {
         PollingWorker worker(addresses, std::chrono::milliseconds(0), probe, deliver);

@@ -25,29 +25,34 @@ inline const QString PENDING_STATUS = QStringLiteral("\u2026");  // … until th
 inline const QString CREDITS_TEXT = QStringLiteral("VELMARIS");
 inline const QString WEB_URL = QStringLiteral("https://velmaris.com");
 
-// Where Consolas or Segoe UI are missing (anywhere but Windows), the system's own monospace and
-// sans fonts stand in. Symbola draws the two glyphs as plain outlines in the label's colour.
+// Consolas and Segoe UI are Windows fonts; elsewhere the system's own monospace and sans fonts
+// stand in, named directly so that start-up does not search for fonts the system cannot have.
+// Symbola draws the two title-bar glyphs as plain outlines in the label's colour.
+#ifdef Q_OS_WIN
+inline const QStringList MONO_FAMILIES{QStringLiteral("Consolas")};
+inline const QStringList SANS_FAMILIES{QStringLiteral("Segoe UI")};
+inline const QStringList GLYPH_FAMILIES{QStringLiteral("Segoe UI"),
+                                        QStringLiteral("Segoe UI Symbol")};
+#else
+inline const QStringList MONO_FAMILIES{QStringLiteral("DejaVu Sans Mono"),
+                                       QStringLiteral("monospace")};
+inline const QStringList SANS_FAMILIES{QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")};
+inline const QStringList GLYPH_FAMILIES{QStringLiteral("Symbola"), QStringLiteral("DejaVu Sans")};
+#endif
+
 inline QFont make_font(const QStringList& families, int points, bool bold = false) {
     QFont font(families.first(), points, bold ? QFont::Bold : QFont::Normal);
     font.setFamilies(families);
     return font;
 }
 inline QFont FONT_NAME() {
-    return make_font({QStringLiteral("Consolas"), QStringLiteral("DejaVu Sans Mono"),
-                      QStringLiteral("monospace")},
-                     10);
+    return make_font(MONO_FAMILIES, 10);
 }
 inline QFont ui_font(int points, bool bold = false) {
-    return make_font(
-        {QStringLiteral("Segoe UI"), QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")},
-        points, bold);
+    return make_font(SANS_FAMILIES, points, bold);
 }
-// The title-bar glyphs: a font that has them comes right after Segoe UI, so that drawing them
-// needs no search through the system's fallback fonts.
 inline QFont glyph_font(int points, bool bold = false) {
-    return make_font(
-        {QStringLiteral("Segoe UI"), QStringLiteral("Symbola"), QStringLiteral("DejaVu Sans")},
-        points, bold);
+    return make_font(GLYPH_FAMILIES, points, bold);
 }
 
 }  // namespace velmaris

@@ -70,6 +70,7 @@ const QProcessEnvironment& ping_environment() {
 
 void prepare(QProcess& process) {
     process.setProgram(QStringLiteral("ping"));
+    process.setStandardInputFile(QProcess::nullDevice());
     if constexpr (!IS_WINDOWS) process.setProcessEnvironment(ping_environment());
 #ifdef Q_OS_WIN
     process.setCreateProcessArgumentsModifier(

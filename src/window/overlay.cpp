@@ -126,8 +126,10 @@ void adjust_size(QWidget* root, int rows) {
 }
 
 void set_status(const HostRow& row, const QString& text, const QString& color) {
-    row.status->setText(text);
-    set_colors(row.status, color, BG);
+    row.status->setText(text);  // an unchanged text costs nothing
+    // Most probes repeat the colour: a palette change would repaint the label regardless.
+    if (row.status->palette().color(QPalette::WindowText) != QColor(color))
+        set_colors(row.status, color, BG);
 }
 
 void set_row_background(const HostRow& row, const QString& color) {

@@ -1,7 +1,7 @@
 // What a row update does to the widgets of its row, on the UI thread.
 #pragma once
 
-#include "polling/worker.h"
+#include "polling/row_state.h"
 
 namespace velmaris {
 

@@ -7,8 +7,6 @@
 #include <QJsonValue>
 #include <QList>
 
-class QObject;
-
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -16,6 +14,8 @@ class QObject;
 #include <optional>
 #include <thread>
 #include <vector>
+
+class QObject;
 
 namespace velmaris {
 

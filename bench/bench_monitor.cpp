@@ -3,10 +3,10 @@
 // with no pause between passes. bench_monitor HOSTS PASSES
 // Prints, one per line: pass_us (each pass), latency_us (median, worst), rss_kib and threads
 // (after the first pass, after the last, with the worker still running).
-#include "polling/row_updates.h"
 #include "polling/worker.h"
 #include "probe/ping.h"
 #include "window/overlay.h"
+#include "window/row_view.h"
 
 #include <QApplication>
 #include <QFile>
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         return result;
     };
     auto on_ui = [&](int row, const RowUpdate& update) {
-        apply_update(overlay.labels[row], update);
+        show_row_update(overlay.labels[row], update);
         const auto now = Clock::now();
         {
             std::lock_guard lock(mutex);
@@ -93,15 +93,13 @@ int main(int argc, char** argv) {
         to_ui(row, update);
     };
 
-    QList<QJsonValue> addresses;
-    for (const HostRow& row : overlay.labels) addresses.append(row.host);
     // Measured once the window is on screen: the figures are those of a monitor at work, not
     // of its start-up (which has a figure of its own).
     QTimer::singleShot(300, &app, &QApplication::quit);
     QApplication::exec();
     const auto started = Clock::now();
     {
-        PollingWorker worker(addresses, std::chrono::milliseconds(0), probe, deliver);
+        PollingWorker worker(entries, std::chrono::milliseconds(0), probe, deliver);
         worker.start();
         QApplication::exec();
     }

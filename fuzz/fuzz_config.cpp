@@ -1,5 +1,5 @@
 // Fuzzes the configuration rules: any bytes give a sane record and at most the two warnings.
-#include "app/config.h"
+#include "config/config.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -13,7 +13,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall "$deb" >/dev/n
 dpkg-deb -f "$deb" Depends
 for f in /usr/bin/velmaris-monitor /usr/share/applications/com.velmaris.monitor.desktop \
     /usr/share/metainfo/com.velmaris.monitor.metainfo.xml \
-    /usr/share/icons/hicolor/scalable/apps/com.velmaris.monitor.svg \
+    /usr/share/icons/hicolor/256x256/apps/com.velmaris.monitor.png \
     /usr/share/icons/hicolor/48x48/apps/com.velmaris.monitor.png \
     /usr/share/doc/velmaris-monitor/examples/config.json; do
     [[ -e $f ]] || { echo "missing after install: $f" >&2; exit 1; }

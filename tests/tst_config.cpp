@@ -1,5 +1,5 @@
 // The rules of config.json, as data rows: what each file gives and which warnings it shows.
-#include "app/config.h"
+#include "config/config.h"
 
 #include <QDir>
 #include <QTemporaryDir>

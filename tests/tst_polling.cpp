@@ -11,7 +11,7 @@ using namespace velmaris;
 using namespace std::chrono_literals;
 
 Q_DECLARE_METATYPE(std::optional<bool>)
-Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(velmaris::Transition)
 
 namespace {
 
@@ -23,28 +23,28 @@ public:
         qint64 start_ms, end_ms;
     };
     explicit ScriptedProbe(QMap<QString, QList<ProbeResult>> script, int busy_ms = 20)
-        : script_(std::move(script)), busy_ms_(busy_ms) {
-        clock_.start();
+        : _script(std::move(script)), _busy_ms(busy_ms) {
+        _clock.start();
     }
     ProbeResult operator()(const QJsonValue& host) {
-        const qint64 start = clock_.elapsed();
-        QThread::msleep(static_cast<unsigned long>(busy_ms_));
-        std::lock_guard lock(mutex_);
-        calls_.append({host.toString(), start, clock_.elapsed()});
-        QList<ProbeResult>& answers = script_[host.toString()];
+        const qint64 start = _clock.elapsed();
+        QThread::msleep(static_cast<unsigned long>(_busy_ms));
+        std::lock_guard lock(_mutex);
+        _calls.append({host.toString(), start, _clock.elapsed()});
+        QList<ProbeResult>& answers = _script[host.toString()];
         return answers.size() > 1 ? answers.takeFirst() : answers.value(0);
     }
     QList<Call> calls() {
-        std::lock_guard lock(mutex_);
-        return calls_;
+        std::lock_guard lock(_mutex);
+        return _calls;
     }
 
 private:
-    std::mutex mutex_;
-    QMap<QString, QList<ProbeResult>> script_;
-    QList<Call> calls_;
-    QElapsedTimer clock_;
-    int busy_ms_;
+    std::mutex _mutex;
+    QMap<QString, QList<ProbeResult>> _script;
+    QList<Call> _calls;
+    QElapsedTimer _clock;
+    int _busy_ms;
 };
 
 const ProbeResult UP{true, QStringLiteral("1 ms")};
@@ -60,24 +60,36 @@ class Recorder {
 public:
     UpdateFn sink() {
         return [this](int row, const RowUpdate& update) {
-            std::lock_guard lock(mutex_);
-            deliveries_.append({row, update});
+            std::lock_guard lock(_mutex);
+            _deliveries.append({row, update});
         };
     }
     QList<Delivery> deliveries() {
-        std::lock_guard lock(mutex_);
-        return deliveries_;
+        std::lock_guard lock(_mutex);
+        return _deliveries;
     }
 
 private:
-    std::mutex mutex_;
-    QList<Delivery> deliveries_;
+    std::mutex _mutex;
+    QList<Delivery> _deliveries;
 };
 
-QList<QJsonValue> hosts(std::initializer_list<const char*> names) {
-    QList<QJsonValue> out;
-    for (const char* n : names) out.append(QString::fromLatin1(n));
+QList<HostEntry> hosts(std::initializer_list<const char*> names) {
+    QList<HostEntry> out;
+    for (const char* n : names) out.append({QStringLiteral("host %1").arg(n), QString::fromLatin1(n)});
     return out;
+}
+
+QString transition_name(Transition t) {
+    switch (t) {
+        case Transition::FirstReply: return QStringLiteral("first-reply");
+        case Transition::FirstFailure: return QStringLiteral("first-failure");
+        case Transition::StillUp: return QStringLiteral("still-up");
+        case Transition::StillDown: return QStringLiteral("still-down");
+        case Transition::WentDown: return QStringLiteral("went-down");
+        case Transition::CameBack: return QStringLiteral("came-back");
+    }
+    return {};
 }
 
 }  // namespace
@@ -89,37 +101,29 @@ private slots:
     void state_table();
     void probes_in_order_with_pause_after_each_pass();
     void no_hosts_only_sleeps();
-    void transitions_and_blinks();
+    void transitions_as_hosts_come_and_go();
     void updates_reach_the_ui_thread_in_order();
 };
 
 void PollingTest::state_table_data() {
     QTest::addColumn<std::optional<bool>>("before");
     QTest::addColumn<ProbeResult>("result");
-    QTest::addColumn<QString>("color");
-    QTest::addColumn<std::optional<QString>>("blink");
-    QTest::addColumn<bool>("after");
+    QTest::addColumn<Transition>("transition");
     const std::optional<bool> unset;
-    const std::optional<QString> none;
-    QTest::newRow("unset, reachable") << unset << UP << OK_COLOR << none << true;
-    QTest::newRow("unset, not reachable")
-        << unset << DOWN << FAIL_COLOR << std::optional(BLINK_LOST) << false;
-    QTest::newRow("true, reachable") << std::optional(true) << UP << OK_COLOR << none << true;
-    QTest::newRow("true, not reachable")
-        << std::optional(true) << FAILED << FAIL_COLOR << std::optional(BLINK_LOST) << false;
-    QTest::newRow("false, reachable")
-        << std::optional(false) << UP << OK_COLOR << std::optional(BLINK_BACK) << true;
-    QTest::newRow("false, not reachable")
-        << std::optional(false) << DOWN << FAIL_COLOR << none << false;
+    QTest::newRow("unset, reachable") << unset << UP << Transition::FirstReply;
+    QTest::newRow("unset, not reachable") << unset << DOWN << Transition::FirstFailure;
+    QTest::newRow("true, reachable") << std::optional(true) << UP << Transition::StillUp;
+    QTest::newRow("true, error") << std::optional(true) << FAILED << Transition::WentDown;
+    QTest::newRow("false, reachable") << std::optional(false) << UP << Transition::CameBack;
+    QTest::newRow("false, not reachable") << std::optional(false) << DOWN << Transition::StillDown;
 }
 
+// The row shows the probe's text as it is; reachability becomes the row's last_ok.
 void PollingTest::state_table() {
     QFETCH(std::optional<bool>, before);
     QFETCH(ProbeResult, result);
-    QFETCH(QString, color);
-    QFETCH(std::optional<QString>, blink);
-    QFETCH(bool, after);
-    QCOMPARE(next_row_state(before, result), (RowUpdate{result.msg, color, blink, after}));
+    QFETCH(Transition, transition);
+    QCOMPARE(next_row_state(before, result), (RowUpdate{result.msg, result.ok, transition}));
 }
 
 void PollingTest::probes_in_order_with_pause_after_each_pass() {
@@ -160,7 +164,7 @@ void PollingTest::no_hosts_only_sleeps() {
     QVERIFY(recorder.deliveries().isEmpty());
 }
 
-void PollingTest::transitions_and_blinks() {
+void PollingTest::transitions_as_hosts_come_and_go() {
     // "up" answers its first probe, goes down for two passes and comes back;
     // "down" fails from the start and stays down.
     ScriptedProbe probe({{"up", {UP, DOWN, FAILED, UP, UP}}, {"down", {DOWN}}});
@@ -172,14 +176,13 @@ void PollingTest::transitions_and_blinks() {
     }
     QStringList up, down;
     for (const Delivery& d : recorder.deliveries().mid(0, 10)) {
-        const QString line = d.update.text + u' ' + d.update.color + u' ' +
-                             d.update.blink.value_or(QStringLiteral("-"));
+        const QString line = d.update.text + u' ' + transition_name(d.update.transition);
         (d.row == 0 ? up : down) << line;
     }
-    QCOMPARE(up, (QStringList{"1 ms #00ff00 -", "Sin respuesta #ff5555 #4a0000", "Error #ff5555 -",
-                              "1 ms #00ff00 #004000", "1 ms #00ff00 -"}));
-    QStringList stays_down(4, QStringLiteral("Sin respuesta #ff5555 -"));
-    stays_down.prepend(QStringLiteral("Sin respuesta #ff5555 #4a0000"));
+    QCOMPARE(up, (QStringList{"1 ms first-reply", "Sin respuesta went-down", "Error still-down",
+                              "1 ms came-back", "1 ms still-up"}));
+    QStringList stays_down(4, QStringLiteral("Sin respuesta still-down"));
+    stays_down.prepend(QStringLiteral("Sin respuesta first-failure"));
     QCOMPARE(down, stays_down);
 }
 

@@ -1,7 +1,6 @@
 // The overlay window on a real X server: size, colours as the screen shows them, real pointer
 // drags, the credits link, the row blink.
-#include "polling/blink.h"
-#include "polling/row_state.h"
+#include "window/blink.h"
 #include "window/overlay.h"
 #include "window/theme.h"
 

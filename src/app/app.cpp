@@ -1,11 +1,12 @@
-#include "app/app.h"
+#include "app.h"
 
-#include "app/load_config.h"
-#include "polling/row_updates.h"
+#include "load_config.h"
+#include "platform/platform.h"
 #include "polling/worker.h"
 #include "tray/tray.h"
 #include "window/mouse.h"
 #include "window/overlay.h"
+#include "window/row_view.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -41,15 +42,10 @@ void message_handler(QtMsgType type, const QMessageLogContext& context, const QS
     std::_Exit(status);
 }
 
-QList<QJsonValue> addresses(const QList<HostRow>& rows) {
-    QList<QJsonValue> hosts;
-    for (const HostRow& row : rows) hosts.append(row.host);
-    return hosts;
-}
-
 }  // namespace
 
 void run(int argc, char** argv) {
+    platform::choose_display_platform();
     default_handler = qInstallMessageHandler(message_handler);
     starting_gui = true;
     QApplication::setApplicationName(TRAY_NAME);
@@ -72,10 +68,10 @@ void run(int argc, char** argv) {
 
     // Never destroyed: see end_process.
     auto* worker = new PollingWorker(
-        addresses(overlay.labels), std::chrono::seconds(config.intervalo),
+        config.hosts, std::chrono::seconds(config.intervalo),
         [](const QJsonValue& host) { return ping_safe(host); },
         on_ui_thread(root, [rows = overlay.labels](int row, const RowUpdate& update) {
-            apply_update(rows[row], update);
+            show_row_update(rows[row], update);
         }));
     root->show();
     worker->start();

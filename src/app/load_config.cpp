@@ -1,4 +1,4 @@
-#include "app/load_config.h"
+#include "load_config.h"
 
 #include <QMessageBox>
 

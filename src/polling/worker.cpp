@@ -11,44 +11,44 @@ UpdateFn on_ui_thread(QObject* context, std::function<void(int row, const RowUpd
     };
 }
 
-PollingWorker::PollingWorker(QList<QJsonValue> hosts, std::chrono::milliseconds interval,
+PollingWorker::PollingWorker(QList<HostEntry> hosts, std::chrono::milliseconds interval,
                              ProbeFn probe, UpdateFn deliver)
-    : hosts_(std::move(hosts)),
-      interval_(interval),
-      probe_(std::move(probe)),
-      deliver_(std::move(deliver)),
-      last_ok_(static_cast<size_t>(hosts_.size())) {}
+    : _hosts(std::move(hosts)),
+      _interval(interval),
+      _probe(std::move(probe)),
+      _deliver(std::move(deliver)),
+      _last_ok(static_cast<size_t>(_hosts.size())) {}
 
 PollingWorker::~PollingWorker() {
     {
-        std::lock_guard lock(stop_mutex_);
-        stopping_ = true;
+        std::lock_guard lock(_stop_mutex);
+        _stopping = true;
     }
-    stop_signal_.notify_all();
-    if (thread_.joinable()) thread_.join();
+    _stop_signal.notify_all();
+    if (_thread.joinable()) _thread.join();
 }
 
 void PollingWorker::start() {
-    thread_ = std::thread([this] { worker_loop(); });
+    _thread = std::thread([this] { worker_loop(); });
 }
 
 void PollingWorker::worker_loop() {
     do {
-        for (int row = 0; row < hosts_.size(); ++row) probe_row(row);
+        for (int row = 0; row < _hosts.size(); ++row) probe_row(row);
     } while (sleep_interval());
 }
 
 void PollingWorker::probe_row(int row) {
-    const ProbeResult result = probe_(hosts_[row]);
-    auto& last_ok = last_ok_[static_cast<size_t>(row)];
+    const ProbeResult result = _probe(_hosts[row].ip);
+    auto& last_ok = _last_ok[static_cast<size_t>(row)];
     const RowUpdate update = next_row_state(last_ok, result);
-    last_ok = update.last_ok;
-    deliver_(row, update);
+    last_ok = update.reachable;
+    _deliver(row, update);
 }
 
 bool PollingWorker::sleep_interval() {
-    std::unique_lock lock(stop_mutex_);
-    return !stop_signal_.wait_for(lock, interval_, [this] { return stopping_; });
+    std::unique_lock lock(_stop_mutex);
+    return !_stop_signal.wait_for(lock, _interval, [this] { return _stopping; });
 }
 
 }  // namespace velmaris

@@ -1,17 +1,13 @@
 #include "probe/ping.h"
 
+#include "platform/platform.h"
+
 #include <QDeadlineTimer>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
 #include <algorithm>
-
-#ifdef Q_OS_WIN
-#include <windows.h>  // CREATE_NO_WINDOW: a console program started without a console window
-static_assert(CREATE_NO_WINDOW == 0x08000000);
-#endif
 
 namespace velmaris {
 namespace {
@@ -19,11 +15,8 @@ namespace {
 // A reply line carries its time as time=14ms, time=0.045 ms, time<1ms or, on Spanish Windows,
 // tiempo=14ms and tiempo<1m. The "=" or "<" is required: iputils' summary line says
 // "time 0ms" for the whole run even when nothing answered.
-const QRegularExpression& RE_TIME_MS() {
-    static const QRegularExpression re(
-        QStringLiteral(R"((?:tiempo|time)[=<]\s*([0-9]+(?:\.[0-9]+)?)\s*ms?\b)"));
-    return re;
-}
+const QRegularExpression RE_TIME_MS(
+    QStringLiteral(R"((?:tiempo|time)[=<]\s*([0-9]+(?:\.[0-9]+)?)\s*ms?\b)"));
 
 // Tried in order when no reply time is found; the first row with a word in the output wins.
 struct Keywords {
@@ -57,25 +50,10 @@ std::optional<QString> decode_strictly(const QByteArray& bytes) {
     return text;
 }
 
-// iputils speaks the user's language otherwise; the classifier reads English. Built once: the
-// environment does not change while the program runs.
-const QProcessEnvironment& ping_environment() {
-    static const QProcessEnvironment env = [] {
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-        return e;
-    }();
-    return env;
-}
-
 void prepare(QProcess& process) {
     process.setProgram(QStringLiteral("ping"));
     process.setStandardInputFile(QProcess::nullDevice());
-    if constexpr (!IS_WINDOWS) process.setProcessEnvironment(ping_environment());
-#ifdef Q_OS_WIN
-    process.setCreateProcessArgumentsModifier(
-        [](QProcess::CreateProcessArguments* args) { args->flags |= CREATE_NO_WINDOW; });
-#endif
+    platform::prepare_console_program(process);
 }
 
 // Reads both streams of a running ping until it ends; false when it crossed a limit.
@@ -108,7 +86,7 @@ std::optional<QStringList> ping_arguments(Platform platform, const QString& ip) 
 ProbeResult parse_ping_output(const QString& out) {
     const QString s = out.toLower();
     if (s.trimmed().isEmpty()) return {false, NO_REPLY};
-    if (const auto m = RE_TIME_MS().match(s); m.hasMatch())
+    if (const auto m = RE_TIME_MS.match(s); m.hasMatch())
         return {true, m.captured(1) + QStringLiteral(" ms")};
     for (const Keywords& row : keyword_table())
         for (const QLatin1String word : row.words)

@@ -6,20 +6,20 @@
 namespace velmaris {
 
 PressHandler::PressHandler(QWidget* target, std::function<void()> action)
-    : QObject(target), action_(std::move(action)) {
+    : QObject(target), _action(std::move(action)) {
     target->installEventFilter(this);
 }
 
 bool PressHandler::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        action_();
+        _action();
         return true;
     }
     return QObject::eventFilter(watched, event);
 }
 
-DragHandler::DragHandler(QWidget* bar, QWidget* window) : QObject(bar), bar_(bar), window_(window) {
+DragHandler::DragHandler(QWidget* bar, QWidget* window) : QObject(bar), _bar(bar), _window(window) {
     bar->installEventFilter(this);
 }
 
@@ -33,16 +33,16 @@ bool DragHandler::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonPress:
             // A press on the title label propagates to the bar too: only the bar's own
             // background starts a drag.
-            dragging_ = mouse->button() == Qt::LeftButton &&
-                        bar_->childAt(mouse->position().toPoint()) == nullptr;
-            if (dragging_) start_move(mouse->position().toPoint());
+            _dragging = mouse->button() == Qt::LeftButton &&
+                        _bar->childAt(mouse->position().toPoint()) == nullptr;
+            if (_dragging) start_move(mouse->position().toPoint());
             break;
         case QEvent::MouseMove:
-            if (dragging_ && (mouse->buttons() & Qt::LeftButton))
+            if (_dragging && (mouse->buttons() & Qt::LeftButton))
                 do_move(mouse->position().toPoint());
             break;
         case QEvent::MouseButtonRelease:
-            if (mouse->button() == Qt::LeftButton) dragging_ = false;
+            if (mouse->button() == Qt::LeftButton) _dragging = false;
             break;
         default: break;
     }
@@ -55,7 +55,7 @@ void DragHandler::start_move(QPoint pointer) {
 }
 
 void DragHandler::do_move(QPoint pointer) {
-    window_->move(window_->x() + pointer.x() - _drag_x, window_->y() + pointer.y() - _drag_y);
+    _window->move(_window->x() + pointer.x() - _drag_x, _window->y() + pointer.y() - _drag_y);
 }
 
 }  // namespace velmaris

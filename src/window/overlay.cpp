@@ -1,6 +1,5 @@
 #include "window/overlay.h"
 
-#include "polling/row_state.h"
 #include "window/mouse.h"
 #include "window/theme.h"
 
@@ -34,11 +33,11 @@ QWidget* build_bar(Overlay& overlay, const QString& title) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    overlay.label_title = make_label(title, TITLE_COLOR, ui_font(11, true), bar);
+    overlay.label_title = make_label(title, TITLE_COLOR, make_font(TITLE_FONT), bar);
     overlay.label_title->setContentsMargins(0, 6, 0, 6);
     let_shrink(overlay.label_title);
-    overlay.btn_min = make_label(MINIMIZE_GLYPH, MIN_COLOR, glyph_font(11), bar);
-    overlay.btn_close = make_label(CLOSE_GLYPH, CLOSE_COLOR, glyph_font(11, true), bar);
+    overlay.btn_min = make_label(MINIMIZE_GLYPH, MIN_COLOR, make_font(MINIMIZE_GLYPH_FONT), bar);
+    overlay.btn_close = make_label(CLOSE_GLYPH, CLOSE_COLOR, make_font(CLOSE_GLYPH_FONT), bar);
     for (QLabel* glyph : {overlay.btn_min, overlay.btn_close})
         glyph->setCursor(Qt::PointingHandCursor);
 
@@ -58,13 +57,12 @@ QWidget* build_bar(Overlay& overlay, const QString& title) {
 
 HostRow build_row(const HostEntry& entry, QWidget* parent) {
     HostRow row;
-    row.host = entry.ip;
     row.frame = new QFrame(parent);
     row.frame->setFixedHeight(ROW_HEIGHT - 2 * 2);
     set_background(row.frame, BG);
-    row.name = make_label(entry.name + u':', NAME_COLOR, FONT_NAME(), row.frame);
-    row.ip = make_label(json_text(entry.ip), IP_COLOR, FONT_NAME(), row.frame);
-    row.status = make_label(PENDING_STATUS, OK_COLOR, FONT_NAME(), row.frame);
+    row.name = make_label(entry.name + u':', NAME_COLOR, make_font(FONT_NAME), row.frame);
+    row.ip = make_label(json_text(entry.ip), IP_COLOR, make_font(FONT_NAME), row.frame);
+    row.status = make_label(PENDING_STATUS, OK_COLOR, make_font(FONT_NAME), row.frame);
     row.status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     let_shrink(row.name);
     let_shrink(row.ip);
@@ -113,7 +111,7 @@ Overlay build_overlay(const QString& title, const QList<HostEntry>& hosts) {
     layout->addStretch(1);
     adjust_size(root, static_cast<int>(hosts.size()));
 
-    overlay.creditos = make_label(CREDITS_TEXT, CREDITS_COLOR, ui_font(8), root);
+    overlay.creditos = make_label(CREDITS_TEXT, CREDITS_COLOR, make_font(CREDITS_FONT), root);
     overlay.creditos->setCursor(Qt::PointingHandCursor);
     layout->addWidget(overlay.creditos, 0, Qt::AlignHCenter);
     layout->addSpacing(6);

@@ -1,9 +1,13 @@
-// Sizes, colours and fonts of the overlay window.
+// How the overlay looks: sizes, colours, fonts and the row blink's colours and timing.
 #pragma once
+
+#include "polling/row_state.h"
 
 #include <QFont>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace velmaris {
 
@@ -18,6 +22,15 @@ inline const QString MIN_COLOR = QStringLiteral("#ffff00");
 inline const QString NAME_COLOR = QStringLiteral("#ffffff");
 inline const QString IP_COLOR = QStringLiteral("#aaaaaa");
 inline const QString CREDITS_COLOR = QStringLiteral("#00ffff");
+
+// A row's status text: reachable or not.
+inline const QString OK_COLOR = QStringLiteral("#00ff00");
+inline const QString FAIL_COLOR = QStringLiteral("#ff5555");
+
+// The row blink: two flashes of the row's background, each step this long.
+inline const QString BLINK_BACK = QStringLiteral("#004000");  // the host answers again
+inline const QString BLINK_LOST = QStringLiteral("#4a0000");  // lost, or failed its first probe
+inline constexpr int BLINK_STEP_MS = 100;
 
 inline const QString CLOSE_GLYPH = QStringLiteral("\u274C");     // ❌
 inline const QString MINIMIZE_GLYPH = QStringLiteral("\u2796");  // ➖
@@ -40,19 +53,40 @@ inline const QStringList SANS_FAMILIES{QStringLiteral("DejaVu Sans"), QStringLit
 inline const QStringList GLYPH_FAMILIES{QStringLiteral("Symbola"), QStringLiteral("DejaVu Sans")};
 #endif
 
-inline QFont make_font(const QStringList& families, int points, bool bold = false) {
-    QFont font(families.first(), points, bold ? QFont::Bold : QFont::Normal);
-    font.setFamilies(families);
+struct FontSpec {
+    QStringList families;  // the first one installed is used
+    int points;
+    bool bold = false;
+};
+
+// Every row label's font.
+inline const FontSpec FONT_NAME{MONO_FAMILIES, 10};
+inline const FontSpec TITLE_FONT{SANS_FAMILIES, 11, true};
+inline const FontSpec CREDITS_FONT{SANS_FAMILIES, 8};
+inline const FontSpec CLOSE_GLYPH_FONT{GLYPH_FAMILIES, 11, true};
+inline const FontSpec MINIMIZE_GLYPH_FONT{GLYPH_FAMILIES, 11};
+
+inline QFont make_font(const FontSpec& spec) {
+    QFont font(spec.families.first(), spec.points, spec.bold ? QFont::Bold : QFont::Normal);
+    font.setFamilies(spec.families);
     return font;
 }
-inline QFont FONT_NAME() {
-    return make_font(MONO_FAMILIES, 10);
+
+inline const QString& status_color(bool reachable) {
+    return reachable ? OK_COLOR : FAIL_COLOR;
 }
-inline QFont ui_font(int points, bool bold = false) {
-    return make_font(SANS_FAMILIES, points, bold);
-}
-inline QFont glyph_font(int points, bool bold = false) {
-    return make_font(GLYPH_FAMILIES, points, bold);
+
+// The blink a row change calls for: losing a host (or never reaching it) and its coming back.
+inline std::optional<QString> blink_color(Transition transition) {
+    switch (transition) {
+        case Transition::WentDown:
+        case Transition::FirstFailure: return BLINK_LOST;
+        case Transition::CameBack: return BLINK_BACK;
+        case Transition::FirstReply:
+        case Transition::StillUp:
+        case Transition::StillDown: break;
+    }
+    return std::nullopt;
 }
 
 }  // namespace velmaris

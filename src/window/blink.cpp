@@ -1,4 +1,4 @@
-#include "polling/blink.h"
+#include "window/blink.h"
 
 #include "window/overlay.h"
 #include "window/theme.h"

@@ -2,9 +2,8 @@
 // host and a credits text. Built once at start-up; its parts are plain widgets owned by `root`.
 #pragma once
 
-#include "app/config.h"
+#include "config/config.h"
 
-#include <QJsonValue>
 #include <QList>
 #include <QString>
 
@@ -22,7 +21,6 @@ struct HostRow {
     QLabel* name = nullptr;
     QLabel* ip = nullptr;
     QLabel* status = nullptr;
-    QJsonValue host;  // the address that is probed
 };
 
 struct Overlay {
@@ -32,7 +30,7 @@ struct Overlay {
     QLabel* btn_min = nullptr;
     QLabel* btn_close = nullptr;
     QLabel* creditos = nullptr;
-    QList<HostRow> labels;  // in configuration order; fixed once built
+    QList<HostRow> labels;  // the host rows, in configuration order; fixed once built
 };
 
 // The window with its title bar (dragging it moves the window), rows and credits link.

@@ -33,10 +33,10 @@ public:
 private:
     void on_restore();
 
-    QWidget* window_;
-    QString title_;
-    QMenu menu_;
-    std::unique_ptr<QSystemTrayIcon> tray_icon_;
+    QWidget* _window;
+    QString _title;
+    QMenu _menu;
+    std::unique_ptr<QSystemTrayIcon> _tray_icon;
 };
 
 }  // namespace velmaris

@@ -20,7 +20,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    std::function<void()> action_;
+    std::function<void()> _action;
 };
 
 // Drags `window` by a press on the empty part of `bar` (not on a label inside it).
@@ -36,9 +36,9 @@ private:
     void start_move(QPoint pointer);
     void do_move(QPoint pointer);
 
-    QWidget* bar_;
-    QWidget* window_;
-    bool dragging_ = false;
+    QWidget* _bar;
+    QWidget* _window;
+    bool _dragging = false;
     int _drag_x = 0;  // pointer position inside the bar at the press
     int _drag_y = 0;
 };

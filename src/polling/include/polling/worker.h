@@ -1,6 +1,7 @@
 // The polling loop: probes every host in turn, forever, on one thread of its own.
 #pragma once
 
+#include "config/config.h"
 #include "polling/row_state.h"
 #include "probe/ping.h"
 
@@ -30,7 +31,7 @@ UpdateFn on_ui_thread(QObject* context, std::function<void(int row, const RowUpd
 
 class PollingWorker {
 public:
-    PollingWorker(QList<QJsonValue> hosts, std::chrono::milliseconds interval, ProbeFn probe,
+    PollingWorker(QList<HostEntry> hosts, std::chrono::milliseconds interval, ProbeFn probe,
                   UpdateFn deliver);
     // Stops and joins: only for owners that can wait for a probe to end. The program itself
     // never destroys its worker; the process simply ends with the thread running.
@@ -45,16 +46,16 @@ private:
     void probe_row(int row);
     bool sleep_interval();  // false when asked to stop
 
-    const QList<QJsonValue> hosts_;
-    const std::chrono::milliseconds interval_;
-    const ProbeFn probe_;
-    const UpdateFn deliver_;
-    std::vector<std::optional<bool>> last_ok_;  // only the polling thread reads or writes it
+    const QList<HostEntry> _hosts;
+    const std::chrono::milliseconds _interval;
+    const ProbeFn _probe;
+    const UpdateFn _deliver;
+    std::vector<std::optional<bool>> _last_ok;  // per host; only the polling thread touches it
 
-    std::mutex stop_mutex_;
-    std::condition_variable stop_signal_;
-    bool stopping_ = false;
-    std::thread thread_;
+    std::mutex _stop_mutex;
+    std::condition_variable _stop_signal;
+    bool _stopping = false;
+    std::thread _thread;
 };
 
 }  // namespace velmaris

@@ -1,0 +1,21 @@
+#include "platform/platform.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+namespace velmaris::platform {
+
+void prepare_console_program(QProcess& process) {
+    // iputils speaks the user's language otherwise. Built once: the environment does not
+    // change while the program runs, and a probe should not pay for copying it.
+    static const QProcessEnvironment env = [] {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        return e;
+    }();
+    process.setProcessEnvironment(env);
+}
+
+void choose_display_platform() {}
+
+}  // namespace velmaris::platform

@@ -76,7 +76,8 @@ private:
 
 QList<HostEntry> hosts(std::initializer_list<const char*> names) {
     QList<HostEntry> out;
-    for (const char* n : names) out.append({QStringLiteral("host %1").arg(n), QString::fromLatin1(n)});
+    for (const char* n : names)
+        out.append({QStringLiteral("host %1").arg(n), QString::fromLatin1(n)});
     return out;
 }
 

@@ -137,9 +137,7 @@ esac
 
     // Exit.
     x::click(*screen::glyph_on_bar(moved, QStringLiteral("#ff4040")));
-    QVERIFY(program.wait_finished(5s));
-    QCOMPARE(program.process().exitCode(), 0);
-    QCOMPARE(program.process().readAllStandardError(), QByteArray());
+    program.expect_clean_exit(5s);
     trayer.kill();
     trayer.waitForFinished();
 

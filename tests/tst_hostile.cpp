@@ -34,11 +34,11 @@ private slots:
     void file();
 
 private:
-    QTemporaryDir bin_;
+    QTemporaryDir _bin;
 };
 
 void HostileTest::initTestCase() {
-    testkit::write_script(bin_.path(), QStringLiteral("ping"),
+    testkit::write_script(_bin.path(), QStringLiteral("ping"),
                           QStringLiteral("echo '64 bytes from x: icmp_seq=1 ttl=64 time=1 ms'\n"));
 }
 
@@ -103,7 +103,7 @@ void HostileTest::file() {
     QFETCH(int, rows);
 
     testkit::Program program(json);
-    program.prepend_path(bin_.path());
+    program.prepend_path(_bin.path());
     QElapsedTimer clock;
     clock.start();
     program.start();
@@ -128,7 +128,7 @@ void HostileTest::file() {
         },
         5s));
     qInfo("window after %lld ms", clock.elapsed());
-    QVERIFY2(clock.elapsed() < 3000, "a second or two");
+    if (testkit::TIMING_CHECKED) QVERIFY2(clock.elapsed() < 3000, "a second or two");
     QCOMPARE(window->geometry.size(), QSize(440, 56 + 30 * rows));
 
     // Every status in sight once probed, and both glyphs on the bar.
@@ -138,10 +138,7 @@ void HostileTest::file() {
     QVERIFY(close);
 
     x::click(*close);
-    QVERIFY(program.wait_finished(5s));
-    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.process().exitCode(), 0);
-    QCOMPARE(program.process().readAllStandardError(), QByteArray());
+    program.expect_clean_exit(5s);
 }
 
 QTEST_MAIN(HostileTest)

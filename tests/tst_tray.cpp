@@ -22,15 +22,15 @@ private slots:
     void no_tray_host_keeps_the_window();
     void hide_restore_and_leave();
     void cleanupTestCase() {
-        trayer_.kill();
-        trayer_.waitForFinished();
+        _trayer.kill();
+        _trayer.waitForFinished();
     }
 
 private:
     void start_tray_host();
-    QProcess trayer_;
-    QRect panel_;
-    QTemporaryDir bin_;
+    QProcess _trayer;
+    QRect _panel;
+    QTemporaryDir _bin;
 };
 
 void TrayTest::tray_image() {
@@ -67,29 +67,30 @@ void TrayTest::no_tray_host_keeps_the_window() {
 }
 
 void TrayTest::start_tray_host() {
-    trayer_.start(QStringLiteral("trayer"),
+    _trayer.start(QStringLiteral("trayer"),
                   {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
                    "--height", "32", "--transparent", "false"});
-    QVERIFY(trayer_.waitForStarted());
+    QVERIFY(_trayer.waitForStarted());
     std::optional<x::Window> panel;
     QVERIFY(testkit::wait_until(
         [&] { return (panel = x::find(QStringLiteral("^panel$"))).has_value(); }, 10s));
-    panel_ = panel->geometry;
+    _panel = panel->geometry;
 }
 
 void TrayTest::hide_restore_and_leave() {
     start_tray_host();
     // A stand-in ping whose host answers while the file "up" exists.
-    const QString up = bin_.path() + QStringLiteral("/up");
+    const QString up = _bin.path() + QStringLiteral("/up");
+    const QString down_seen = _bin.path() + QStringLiteral("/down-seen");
     QFile(up).open(QIODevice::WriteOnly);
     testkit::write_script(
-        bin_.path(), QStringLiteral("ping"),
+        _bin.path(), QStringLiteral("ping"),
         QStringLiteral("if [ -e '%1' ]; then echo 'icmp_seq=1 ttl=64 time=1.5 ms'; "
-                       "else echo '1 packets transmitted, 0 received'; fi\n")
-            .arg(up));
+                       "else echo '1 packets transmitted, 0 received'; touch '%2'; fi\n")
+            .arg(up, down_seen));
     testkit::Program program(
         R"({"titulo":"Bandeja","intervalo_ping":1,"hosts":[{"name":"a","ip":"127.0.0.1"}]})");
-    program.prepend_path(bin_.path());
+    program.prepend_path(_bin.path());
     program.start();
     const auto window = program.window(TITLE, 10s);
     QVERIFY(window);
@@ -101,14 +102,14 @@ void TrayTest::hide_restore_and_leave() {
     QVERIFY(minimise);
     x::click(*minimise);
     QTRY_VERIFY(!x::is_viewable(window->id));
-    QTRY_COMPARE(testkit::screen::program_windows(panel_).size(), 1);
-    const x::Window icon = testkit::screen::program_windows(panel_).first();
+    QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 1);
+    const x::Window icon = testkit::screen::program_windows(_panel).first();
     QCOMPARE(testkit::run("xprop", {"-id", icon.id, "WM_CLASS"}).contains("\"velmaris_monitor\""),
              true);
 
     // While hidden the host stops answering; polling goes on.
     QFile::remove(up);
-    QTest::qWait(2500);
+    QVERIFY(testkit::wait_until([&] { return QFile::exists(down_seen); }, 5s));
 
     // Right click opens the menu; its first item restores the window where it was.
     const QRect screen(0, 0, 1280, 1024);
@@ -121,27 +122,23 @@ void TrayTest::hide_restore_and_leave() {
     x::click(QPoint(menu.geometry.center().x(), menu.geometry.top() + menu.geometry.height() / 4));
     QTRY_VERIFY(x::is_viewable(window->id));
     QCOMPARE(x::geometry(window->id), std::optional(body));
-    QTRY_COMPARE(testkit::screen::program_windows(panel_).size(), 0);
+    QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 0);
     QTRY_VERIFY(x::count_color(x::grab(body), QColor("#ff5555").rgb()) > 10);  // the latest status
     QCOMPARE(x::count_color(x::grab(body), QColor("#00ff00").rgb()), 0);
 
     // Minimise again: one fresh icon; "Salir" from its menu ends the program.
     x::click(*minimise);
     QTRY_VERIFY(!x::is_viewable(window->id));
-    QTRY_COMPARE(testkit::screen::program_windows(panel_).size(), 1);
-    const x::Window second = testkit::screen::program_windows(panel_).first();
+    QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 1);
+    const x::Window second = testkit::screen::program_windows(_panel).first();
     x::click(second.geometry.center(), 3);
     QTRY_COMPARE(testkit::screen::program_windows(screen).size(), 2);
     for (const x::Window& w : testkit::screen::program_windows(screen))
         if (w.id != second.id) menu = w;
     x::click(
         QPoint(menu.geometry.center().x(), menu.geometry.top() + 3 * menu.geometry.height() / 4));
-    QVERIFY(program.wait_finished(5s));
-    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
-    QCOMPARE(program.process().exitCode(), 0);
-    QCOMPARE(program.process().readAllStandardOutput(), QByteArray());
-    QCOMPARE(program.process().readAllStandardError(), QByteArray());
-    QTRY_VERIFY(testkit::screen::program_windows(panel_).isEmpty());
+    program.expect_clean_exit(5s);
+    QTRY_VERIFY(testkit::screen::program_windows(_panel).isEmpty());
 }
 
 QTEST_MAIN(TrayTest)

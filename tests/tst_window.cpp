@@ -54,6 +54,22 @@ QString background_of(const QWidget* w) {
     return w->palette().color(QPalette::Window).name();
 }
 
+// Counts the events of each type a widget receives.
+class EventCounter : public QObject {
+public:
+    explicit EventCounter(QObject* target) { target->installEventFilter(this); }
+    int count(QEvent::Type type) const { return _counts.value(type); }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        ++_counts[event->type()];
+        return false;
+    }
+
+private:
+    QHash<QEvent::Type, int> _counts;
+};
+
 class UrlCatcher : public QObject {
     Q_OBJECT
 public:
@@ -170,7 +186,8 @@ void WindowTest::long_texts_keep_status_and_glyphs_visible() {
     overlay.root->show();
     QVERIFY(QTest::qWaitForWindowExposed(overlay.root.get()));
     set_status(overlay.labels[0], QStringLiteral("Sin respuesta"), FAIL_COLOR);
-    QTest::qWait(20);
+    // The layout settles on its next pass of the event loop.
+    QTRY_VERIFY(overlay.labels[0].status->width() >= overlay.labels[0].status->sizeHint().width());
     const QRect window(QPoint(0, 0), overlay.root->size());
     auto inside = [&](const QWidget* w) {
         return window.contains(QRect(w->mapTo(overlay.root.get(), QPoint(0, 0)), w->size()));
@@ -178,7 +195,6 @@ void WindowTest::long_texts_keep_status_and_glyphs_visible() {
     QVERIFY(inside(overlay.btn_close));
     QVERIFY(inside(overlay.btn_min));
     QVERIFY(inside(overlay.labels[0].status));
-    QVERIFY(overlay.labels[0].status->width() >= overlay.labels[0].status->sizeHint().width());
     QCOMPARE(overlay.root->width(), WIN_WIDTH);
 }
 
@@ -195,11 +211,11 @@ void WindowTest::drag_by_the_bar() {
     x::mouse_down();
     for (int step = 1; step <= 5; ++step) {
         x::mouse_move(grab + QPoint(-80 * step, 10 * step));
-        QTest::qWait(30);
+        QTRY_COMPARE(window_origin(overlay), start + QPoint(-80 * step, 10 * step));
     }
     x::mouse_up();
     const QPoint expected = start + QPoint(-400, 50);  // partly off the screen to the left
-    QTRY_COMPARE(window_origin(overlay), expected);
+    QCOMPARE(window_origin(overlay), expected);
     QCOMPARE(overlay.root->size(), QSize(440, 86));
     // The grab point stayed under the pointer.
     QCOMPARE(overlay.bar->mapToGlobal(QPoint(0, 0)) - expected, QPoint(0, 0));
@@ -208,14 +224,16 @@ void WindowTest::drag_by_the_bar() {
 void WindowTest::press_on_title_does_not_drag() {
     const Overlay overlay = show_overlay(entries(1), {300, 200});
     const QPoint on_title = on_screen(overlay.label_title).center();
+    // The grab the press gives the title label brings every motion and the release to it.
+    EventCounter seen(overlay.label_title);
     x::mouse_move(on_title);
     x::mouse_down();
     for (int step = 1; step <= 3; ++step) {
         x::mouse_move(on_title + QPoint(40 * step, 30 * step));
-        QTest::qWait(30);
+        QTRY_COMPARE(seen.count(QEvent::MouseMove), step);
     }
     x::mouse_up();
-    QTest::qWait(100);
+    QTRY_COMPARE(seen.count(QEvent::MouseButtonRelease), 1);
     QCOMPARE(window_origin(overlay), QPoint(300, 200));
 }
 
@@ -261,7 +279,8 @@ void WindowTest::blink_sequence() {
         QTest::qWait(5);
     }
     QCOMPARE(states, (QStringList{BLINK_LOST, BG, BLINK_LOST, BG}));
-    QVERIFY2(ended_at >= 250 && ended_at <= 700, qPrintable(QString::number(ended_at)));
+    if (testkit::TIMING_CHECKED)
+        QVERIFY2(ended_at >= 250 && ended_at <= 700, qPrintable(QString::number(ended_at)));
     QVERIFY(status_kept_bg);
     QVERIFY(screen_showed_blink);
     QVERIFY(status_on_screen_bg);

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include <sys/stat.h>
+#include <source_location>
 #include <stdexcept>
 
 namespace testkit {
@@ -31,11 +32,50 @@ void write_config(const QString& dir, const QByteArray& content) {
     file.write(content);
 }
 
+namespace {
+
+// Records the failure with its reason (QtTest itself would only say "Caught unhandled
+// exception"), then leaves the test function.
+[[noreturn]] void fail(const QString& what,
+                       const std::source_location where = std::source_location::current()) {
+    QTest::qFail(what.toUtf8().constData(), where.file_name(), static_cast<int>(where.line()));
+    throw std::runtime_error(what.toStdString());
+}
+
+QString command_line(const QString& program, const QStringList& args) {
+    return (QStringList{program} + args).join(u' ');
+}
+
+QString finished_process(QProcess& process, const QString& program, const QStringList& args) {
+    process.start(program, args);
+    if (!process.waitForStarted(10000))
+        fail(QStringLiteral("cannot start %1: %2").arg(program, process.errorString()));
+    if (!process.waitForFinished(10000)) {
+        process.kill();
+        process.waitForFinished();
+        fail(QStringLiteral("%1 did not end within 10 s").arg(command_line(program, args)));
+    }
+    if (process.exitStatus() != QProcess::NormalExit)
+        fail(QStringLiteral("%1 crashed").arg(command_line(program, args)));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+}  // namespace
+
 QString run(const QString& program, const QStringList& args) {
     QProcess process;
-    process.start(program, args);
-    process.waitForFinished(10000);
-    return QString::fromUtf8(process.readAllStandardOutput());
+    return finished_process(process, program, args);
+}
+
+QString run_ok(const QString& program, const QStringList& args) {
+    QProcess process;
+    const QString out = finished_process(process, program, args);
+    if (process.exitCode() != 0)
+        fail(QStringLiteral("%1 ended with status %2: %3")
+                 .arg(command_line(program, args))
+                 .arg(process.exitCode())
+                 .arg(QString::fromUtf8(process.readAllStandardError()).trimmed()));
+    return out;
 }
 
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
@@ -56,7 +96,7 @@ bool in_private_netns() {
     if (QByteArray::number(static_cast<qulonglong>(own.st_ino)) == outer) return false;
     // And it holds nothing but loopback, as a namespace of the tests' own does.
     const QStringList links =
-        run(QStringLiteral("ip"), {QStringLiteral("-o"), QStringLiteral("link")})
+        run_ok(QStringLiteral("ip"), {QStringLiteral("-o"), QStringLiteral("link")})
             .split(u'\n', Qt::SkipEmptyParts);
     return links.size() == 1 && links[0].contains(QStringLiteral(": lo:"));
 }
@@ -114,25 +154,25 @@ bool is_viewable(const QString& id) {
 }
 
 void mouse_move(QPoint p) {
-    run(QStringLiteral("xdotool"),
-        {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
+    run_ok(QStringLiteral("xdotool"),
+           {QStringLiteral("mousemove"), QString::number(p.x()), QString::number(p.y())});
 }
 void mouse_down(int button) {
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QString::number(button)});
+    run_ok(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QString::number(button)});
 }
 void mouse_up(int button) {
-    run(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QString::number(button)});
+    run_ok(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QString::number(button)});
 }
 void click(QPoint p, int button) {
     mouse_move(p);
-    run(QStringLiteral("xdotool"), {QStringLiteral("click"), QString::number(button)});
+    run_ok(QStringLiteral("xdotool"), {QStringLiteral("click"), QString::number(button)});
 }
 void key(const QString& keys) {
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
+    run_ok(QStringLiteral("xdotool"), {QStringLiteral("key"), keys});
 }
 
 void dismiss(const Window& box) {
-    run(QStringLiteral("xdotool"), {"windowactivate", "--sync", box.id});
+    run_ok(QStringLiteral("xdotool"), {"windowactivate", "--sync", box.id});
     key(QStringLiteral("Return"));
 }
 
@@ -177,17 +217,20 @@ std::optional<QPoint> glyph_on_bar(const QRect& window, const QString& color) {
 }
 
 int status_rows(const QRect& window, const QStringList& colors) {
+    // The window is 56 + 30 * rows high; the rows follow the title bar, 30 pixels each.
+    constexpr int bar_height = 34, row_height = 30;
+    const int rows = (window.height() - 56) / row_height;
     const QImage shot = x::grab(window);
-    int rows = 0;
-    bool in_row = false;
-    for (int y = 34; y < shot.height(); ++y) {
-        bool status = false;
-        for (int x0 = shot.width() - 120; x0 < shot.width() - 4 && !status; ++x0)
-            status = colors.contains(QColor(shot.pixel(x0, y)).name());
-        if (status && !in_row) ++rows;
-        in_row = status;
+    int showing = 0;
+    for (int row = 0; row < rows; ++row) {
+        const QRect status(shot.width() - 120, bar_height + row * row_height, 116, row_height);
+        bool found = false;
+        for (int y = status.top(); y <= status.bottom() && !found; ++y)
+            for (int x0 = status.left(); x0 <= status.right() && !found; ++x0)
+                found = colors.contains(QColor(shot.pixel(x0, y)).name());
+        if (found) ++showing;
     }
-    return rows;
+    return showing;
 }
 
 QList<x::Window> program_windows(const QRect& area) {
@@ -209,41 +252,71 @@ QString program_path() {
 }
 
 Program::Program(const QByteArray& config_json, bool with_config) {
-    if (with_config) write_config(dir_.path(), config_json);
-    process_.setWorkingDirectory(dir_.path());
-    process_.setProgram(program_path());
+    if (with_config) write_config(_dir.path(), config_json);
+    _process.setWorkingDirectory(_dir.path());
+    _process.setProgram(program_path());
 }
 
 Program::~Program() {
-    if (process_.state() != QProcess::NotRunning) {
-        process_.kill();
-        process_.waitForFinished(5000);
+    if (_process.state() != QProcess::NotRunning) {
+        _process.kill();
+        _process.waitForFinished(5000);
     }
 }
 
 void Program::prepend_path(const QString& dir) {
-    extra_path_ = dir;
+    _extra_path = dir;
 }
 
 void Program::start() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (!extra_path_.isEmpty())
-        env.insert(QStringLiteral("PATH"), extra_path_ + u':' + env.value(QStringLiteral("PATH")));
-    process_.setProcessEnvironment(env);
-    process_.start();
-    process_.waitForStarted(5000);
+    if (!_extra_path.isEmpty())
+        env.insert(QStringLiteral("PATH"), _extra_path + u':' + env.value(QStringLiteral("PATH")));
+    _process.setProcessEnvironment(env);
+    _process.start();
+    if (!_process.waitForStarted(5000))
+        fail(QStringLiteral("cannot start %1: %2").arg(_process.program(), _process.errorString()));
+}
+
+QString Program::how_it_ended(const QByteArray& printed) const {
+    return QStringLiteral("%1 with status %2; it printed: «%3»")
+        .arg(_process.exitStatus() == QProcess::NormalExit ? QStringLiteral("ended")
+                                                           : QStringLiteral("crashed"))
+        .arg(_process.exitCode())
+        .arg(QString::fromUtf8(printed).trimmed());
 }
 
 std::optional<x::Window> Program::window(const QString& title, std::chrono::milliseconds timeout) {
     std::optional<x::Window> found;
     const QString pattern = QStringLiteral("^%1$").arg(QRegularExpression::escape(title));
-    wait_until([&] { return (found = x::find(pattern, process_.processId())).has_value(); },
-               timeout);
-    return found;
+    const qint64 pid = _process.processId();
+    wait_until(
+        [&] {
+            return _process.state() == QProcess::NotRunning ||
+                   (found = x::find(pattern, pid)).has_value();
+        },
+        timeout);
+    if (found) return found;
+    if (_process.state() == QProcess::NotRunning)
+        fail(QStringLiteral("the program %1 before showing «%2»")
+                 .arg(how_it_ended(_process.readAllStandardOutput() +
+                                   _process.readAllStandardError()),
+                      title));
+    fail(QStringLiteral("no window «%1» within %2 ms").arg(title).arg(timeout.count()));
 }
 
 bool Program::wait_finished(std::chrono::milliseconds timeout) {
-    return process_.waitForFinished(static_cast<int>(timeout.count()));
+    return _process.waitForFinished(static_cast<int>(timeout.count()));
+}
+
+void Program::expect_clean_exit(std::chrono::milliseconds timeout) {
+    if (!wait_finished(timeout))
+        fail(QStringLiteral("the program did not end within %1 ms").arg(timeout.count()));
+    const QByteArray out = _process.readAllStandardOutput();
+    const QByteArray err = _process.readAllStandardError();
+    if (_process.exitStatus() != QProcess::NormalExit || _process.exitCode() != 0 ||
+        !out.isEmpty() || !err.isEmpty())
+        fail(QStringLiteral("the program %1").arg(how_it_ended(out + err)));
 }
 
 }  // namespace testkit

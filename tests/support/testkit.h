@@ -14,14 +14,28 @@
 
 namespace testkit {
 
+// Wall-clock bounds are asserted only in plain builds: sanitizers slow everything several-fold.
+#ifdef VELMARIS_SANITIZED
+inline constexpr bool TIMING_CHECKED = false;
+#else
+inline constexpr bool TIMING_CHECKED = true;
+#endif
+
+// Helpers fail loudly: a tool or program that does not start, does not end in time or ends
+// otherwise than expected is reported as a failure saying so, and the test run stops there
+// (the helper throws, and QtTest ends the run on an exception).
+
 // Writes an executable shell script `name` into `dir`.
 void write_script(const QString& dir, const QString& name, const QString& body);
 
 // Writes `content` as `dir`/config.json.
 void write_config(const QString& dir, const QByteArray& content);
 
-// Runs a tool to its end; returns its standard output.
+// Runs a tool to its end (10 s at most); returns its standard output. Its exit status is the
+// caller's to judge (xdotool search, for one, fails when it finds nothing).
 QString run(const QString& program, const QStringList& args);
+// The same for a tool that must succeed.
+QString run_ok(const QString& program, const QStringList& args);
 
 // Processes events until `done` holds or `timeout` passes; returns `done()`.
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
@@ -60,7 +74,8 @@ int count_color(const QImage& image, QRgb color, const QRect& area = {}, int tol
 namespace screen {
 // Where the title bar (its top 34 pixels) shows `color`: the middle of those pixels.
 std::optional<QPoint> glyph_on_bar(const QRect& window, const QString& color);
-// How many rows show a status text in `colors` at the right end of the window.
+// How many host rows show a status text in one of `colors`, each row read at its own place
+// (the window's height tells how many rows there are).
 int status_rows(const QRect& window, const QStringList& colors = {"#00ff00", "#ff5555"});
 // The program's viewable windows inside `area`, by its window class: the main window, the
 // tray icon (which carries no pid) and the tray menu.
@@ -72,18 +87,23 @@ class Program {
 public:
     explicit Program(const QByteArray& config_json = {}, bool write_config = true);
     ~Program();
-    QString folder() const { return dir_.path(); }
+    QString folder() const { return _dir.path(); }
     void prepend_path(const QString& dir);
     void start();
-    // The main window once it is mapped, found by its title.
+    // The main window (or a warning box) once it is mapped, found by its title; throws when
+    // the program ends first or nothing shows within `timeout`.
     std::optional<x::Window> window(const QString& title, std::chrono::milliseconds timeout);
     bool wait_finished(std::chrono::milliseconds timeout);
-    QProcess& process() { return process_; }
+    // Waits for the end and throws unless it was status 0 with nothing printed.
+    void expect_clean_exit(std::chrono::milliseconds timeout);
+    QProcess& process() { return _process; }
 
 private:
-    QTemporaryDir dir_;
-    QProcess process_;
-    QString extra_path_;
+    QString how_it_ended(const QByteArray& printed) const;
+
+    QTemporaryDir _dir;
+    QProcess _process;
+    QString _extra_path;
 };
 
 QString program_path();  // the built velmaris-monitor, or $VELMARIS_PROGRAM

@@ -5,6 +5,12 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
+#include <future>
+#include <memory>
+#include <thread>
+
 using namespace velmaris;
 
 namespace {
@@ -50,6 +56,8 @@ private slots:
     void failure_says_where_data();
     void failure_says_where();
     void file_on_disk();
+    void not_a_plain_file_data();
+    void not_a_plain_file();
 };
 
 void ConfigTest::rules_data() {
@@ -237,6 +245,63 @@ void ConfigTest::file_on_disk() {
     QVERIFY(read.warnings.isEmpty());
     QCOMPARE(read.config.titulo, QStringLiteral("Casa"));
     QCOMPARE(host_texts(read.config), QStringList{"::1|::1"});
+}
+
+// What stands at config.json, made in `dir`.
+enum class Special { Fifo, LinkToZero, LinkToRandom, Sparse3G, ObjectThenGigabytes, Dangling };
+Q_DECLARE_METATYPE(Special)
+
+void ConfigTest::not_a_plain_file_data() {
+    QTest::addColumn<Special>("special");
+    QTest::addColumn<QString>("says");  // in the warning's middle line; empty: no warning
+    QTest::newRow("named pipe") << Special::Fifo << "no es un archivo normal";
+    QTest::newRow("link to /dev/zero") << Special::LinkToZero << "no es un archivo normal";
+    QTest::newRow("link to /dev/urandom") << Special::LinkToRandom << "no es un archivo normal";
+    QTest::newRow("3 GB sparse") << Special::Sparse3G << "el archivo es demasiado grande (3 GB)";
+    QTest::newRow("object, then gigabytes")
+        << Special::ObjectThenGigabytes << "el archivo es demasiado grande (3 GB)";
+    QTest::newRow("link to nowhere") << Special::Dangling << "";
+}
+
+// None of these may block or fill memory: each is read on a thread of its own, and a read
+// that has not ended after a few seconds fails the test (the thread is then left behind).
+void ConfigTest::not_a_plain_file() {
+    QFETCH(Special, special);
+    QFETCH(QString, says);
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("config.json"));
+    const QByteArray native = QFile::encodeName(path);
+    switch (special) {
+        case Special::Fifo: QCOMPARE(mkfifo(native.constData(), 0600), 0); break;
+        case Special::LinkToZero: QVERIFY(QFile::link("/dev/zero", path)); break;
+        case Special::LinkToRandom: QVERIFY(QFile::link("/dev/urandom", path)); break;
+        case Special::Dangling: QVERIFY(QFile::link(dir.filePath("nothing"), path)); break;
+        case Special::Sparse3G:
+        case Special::ObjectThenGigabytes: {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            if (special == Special::ObjectThenGigabytes) file.write(R"({"titulo":"x"})");
+            QVERIFY(file.resize(3'000'000'000));
+            break;
+        }
+    }
+    auto outcome = std::make_shared<std::promise<ConfigOutcome>>();
+    std::future<ConfigOutcome> done = outcome->get_future();
+    std::thread([outcome, path] { outcome->set_value(read_config_file(path)); }).detach();
+    QVERIFY2(done.wait_for(std::chrono::seconds(5)) == std::future_status::ready,
+             "reading config.json did not end");
+    const ConfigOutcome read = done.get();
+    QCOMPARE(read.config.titulo, DEFAULT_TITLE);
+    QVERIFY(read.config.hosts.isEmpty());
+    if (says.isEmpty()) {
+        QVERIFY(read.warnings.isEmpty());
+        return;
+    }
+    QCOMPARE(warning_titles(read), QStringList{INVALID});
+    QCOMPARE(read.warnings[0].text,
+             QStringLiteral("No se pudo leer config.json:\n%1\nSe usará configuración por "
+                            "defecto.")
+                 .arg(says));
 }
 
 QTEST_GUILESS_MAIN(ConfigTest)

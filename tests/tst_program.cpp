@@ -6,6 +6,8 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 using namespace std::chrono_literals;
 namespace x = testkit::x;
 
@@ -21,6 +23,8 @@ private slots:
     void no_config_empty_window_and_close();
     void invalid_config_warns_before_the_window();
     void limit_then_invalid_warning();
+    void not_a_plain_file_warns_data();
+    void not_a_plain_file_warns();
     void exit_is_immediate_while_a_probe_runs();
     void stays_on_top();
     void no_display_one_line();
@@ -70,6 +74,34 @@ void ProgramTest::limit_then_invalid_warning() {
         x::dismiss(*box);
     }
     // The fallback: default title, no hosts.
+    const auto window = program.window(TITLE, 10s);
+    QVERIFY(window);
+    QCOMPARE(window->geometry.size(), QSize(440, 56));
+}
+
+void ProgramTest::not_a_plain_file_warns_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("named pipe") << "fifo";
+    QTest::newRow("link to /dev/zero") << "zero";
+    QTest::newRow("3 GB file") << "huge";
+}
+
+// The warning, then the window with the defaults: no hang, no memory eaten.
+void ProgramTest::not_a_plain_file_warns() {
+    QFETCH(QString, kind);
+    testkit::Program program({}, false);
+    const QString path = program.folder() + QStringLiteral("/config.json");
+    if (kind == u"fifo") QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    if (kind == u"zero") QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+    if (kind == u"huge") {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QVERIFY(file.resize(3'000'000'000));
+    }
+    program.start();
+    const auto box = program.window(QStringLiteral("config.json inválido"), 10s);
+    QVERIFY(box);
+    x::dismiss(*box);
     const auto window = program.window(TITLE, 10s);
     QVERIFY(window);
     QCOMPARE(window->geometry.size(), QSize(440, 56));

@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -222,10 +223,25 @@ ConfigOutcome read_config_file(const QString& path) {
             DEFAULT_CONFIG,
             {invalid_file_warning(QStringLiteral("no se puede abrir el archivo: %1").arg(why))}};
     };
+    auto refused = [](const QString& why) {
+        return ConfigOutcome{DEFAULT_CONFIG, {invalid_file_warning(why)}};
+    };
     if (info.isDir()) return unreadable(QStringLiteral("es una carpeta"));
+    // Checked before opening: opening a named pipe waits for a writer, and a device such as
+    // /dev/zero never ends.
+    if (!info.isFile()) return refused(QStringLiteral("no es un archivo normal"));
+    const auto too_large = [&](qint64 size) {
+        return refused(
+            QStringLiteral("el archivo es demasiado grande (%1)")
+                .arg(QLocale::c().formattedDataSize(size, 0, QLocale::DataSizeSIFormat)));
+    };
+    if (info.size() > MAX_CONFIG_BYTES) return too_large(info.size());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return unreadable(file.errorString());
-    return parse_config(file.readAll());
+    // Bounded even if the file grew since it was looked at.
+    const QByteArray content = file.read(MAX_CONFIG_BYTES + 1);
+    if (content.size() > MAX_CONFIG_BYTES) return too_large(file.size());
+    return parse_config(content);
 }
 
 }  // namespace velmaris

@@ -14,6 +14,8 @@ inline constexpr int DEFAULT_INTERVAL = 5;
 // Longest pause after a pass, in seconds: the most milliseconds a Qt or int-based sleep takes.
 inline constexpr int MAX_INTERVAL = 2'147'483;
 inline constexpr char CONFIG_FILE[] = "config.json";
+// A configuration of 20 hosts is a few KiB; a file beyond this is refused unread.
+inline constexpr qint64 MAX_CONFIG_BYTES = 16 * 1024 * 1024;
 
 struct HostEntry {
     QString name;   // never empty
@@ -42,7 +44,8 @@ struct ConfigOutcome {
 // The rules applied to the file's whole content.
 ConfigOutcome parse_config(const QByteArray& content);
 
-// Reads `path`; a missing file is the fallback record without a word.
+// Reads `path`; a missing file (or a link to nothing) is the fallback record without a word.
+// Only a regular file of at most MAX_CONFIG_BYTES is read.
 ConfigOutcome read_config_file(const QString& path);
 
 // A JSON value as a user reads it: a string as itself, anything else as compact JSON.

@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake ninja-build g++ qt6-base-dev libgl-dev libxcb1-dev
+    cmake ninja-build g++ qt6-base-dev libgl-dev libxcb1-dev libxcb-xfixes0-dev pkg-config
     # run: Qt's X11 platform, the glyph font, the system ping
     qt6-qpa-plugins libxcb-cursor0 fonts-symbola fonts-dejavu-core iputils-ping
     # tests: a real X server, window manager and tray host, pointer input, network namespaces

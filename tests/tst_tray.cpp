@@ -21,13 +21,15 @@ private slots:
     void tray_image();
     void no_tray_host_keeps_the_window();
     void hide_restore_and_leave();
-    void cleanupTestCase() {
-        _trayer.kill();
-        _trayer.waitForFinished();
-    }
+    void tray_host_goes_away_while_hidden();
+    void cleanupTestCase() { stop_tray_host(); }
 
 private:
     void start_tray_host();
+    void stop_tray_host() {
+        _trayer.kill();
+        _trayer.waitForFinished();
+    }
     QProcess _trayer;
     QRect _panel;
     QTemporaryDir _bin;
@@ -75,6 +77,7 @@ void TrayTest::start_tray_host() {
     QVERIFY(testkit::wait_until(
         [&] { return (panel = x::find(QStringLiteral("^panel$"))).has_value(); }, 10s));
     _panel = panel->geometry;
+    QVERIFY(testkit::wait_until(x::tray_selection_owned, 10s));
 }
 
 void TrayTest::hide_restore_and_leave() {
@@ -139,6 +142,37 @@ void TrayTest::hide_restore_and_leave() {
         QPoint(menu.geometry.center().x(), menu.geometry.top() + 3 * menu.geometry.height() / 4));
     program.expect_clean_exit(5s);
     QTRY_VERIFY(testkit::screen::program_windows(_panel).isEmpty());
+}
+
+// A panel that crashes while the window hides behind its icon: the window comes back where it
+// was, since nothing else could bring it back; with a tray host again, minimise hides it anew.
+void TrayTest::tray_host_goes_away_while_hidden() {
+    if (_trayer.state() == QProcess::NotRunning) start_tray_host();
+    testkit::Program program(R"({"titulo":"Bandeja","hosts":[{"name":"a","ip":"127.0.0.1"}]})");
+    program.prepend_path(_bin.path());
+    program.start();
+    const auto window = program.window(TITLE, 10s);
+    QVERIFY(window);
+    const QRect body = window->geometry;
+    const auto minimise = testkit::screen::glyph_on_bar(body, "#ffff00");
+    QVERIFY(minimise);
+    x::click(*minimise);
+    QTRY_VERIFY(!x::is_viewable(window->id));
+    QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 1);
+
+    stop_tray_host();
+    QTRY_VERIFY_WITH_TIMEOUT(x::is_viewable(window->id), 5000);
+    QCOMPARE(x::geometry(window->id), std::optional(body));
+    const QRect screen(0, 0, 1280, 1024);
+    QTRY_COMPARE(testkit::screen::program_windows(screen).size(), 1);  // the window, no icon
+
+    // The first press hid the window, so its release went elsewhere and Qt still counts the
+    // button as held, reading the next press as a motion: a click on the title sets that right.
+    start_tray_host();
+    x::click(QPoint(body.left() + 20, body.top() + 16));
+    x::click(*minimise);
+    QTRY_VERIFY(!x::is_viewable(window->id));
+    QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 1);
 }
 
 QTEST_MAIN(TrayTest)

@@ -1,6 +1,7 @@
 #include "tray/tray.h"
 
 #include "icon/app_image.h"
+#include "tray_host_watch.h"
 
 #include <QApplication>
 #include <QSystemTrayIcon>
@@ -13,9 +14,14 @@ QImage make_tray_image() {
 }
 
 Tray::Tray(QWidget* window, QString title, std::function<void()> on_exit)
-    : _window(window), _title(std::move(title)) {
+    : _window(window), _title(std::move(title)), _host_watch(new TrayHostWatch(this)) {
     _menu.addAction(QStringLiteral("Restaurar"), [this] { on_restore(); });
     _menu.addAction(QStringLiteral("Salir"), std::move(on_exit));
+    // A panel that crashes or quits takes the icon with it: nothing could bring the window
+    // back, so it comes back by itself, as where no tray was there to begin with.
+    connect(_host_watch, &TrayHostWatch::host_changed, this, [this](bool present) {
+        if (!present && _tray_icon) on_restore();
+    });
 }
 
 Tray::~Tray() = default;

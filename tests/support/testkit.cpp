@@ -12,6 +12,9 @@
 #include <QThread>
 
 #include <sys/stat.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
 #include <source_location>
 #include <stdexcept>
 
@@ -181,6 +184,22 @@ QImage grab(const QRect& area) {
     return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+bool tray_selection_owned() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) fail(QStringLiteral("not on an X server"));
+    xcb_connection_t* connection = x11->connection();
+    const char name[] = "_NET_SYSTEM_TRAY_S0";
+    auto* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
+    if (!atom) fail(QStringLiteral("cannot intern %1").arg(QLatin1String(name)));
+    auto* owner = xcb_get_selection_owner_reply(
+        connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+    const bool owned = owner && owner->owner != XCB_NONE;
+    std::free(atom);
+    std::free(owner);
+    return owned;
 }
 
 int count_color(const QImage& image, QRgb color, const QRect& area, int tolerance) {

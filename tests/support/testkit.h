@@ -66,6 +66,9 @@ void click(QPoint p, int button = 1);
 void key(const QString& keys);
 void dismiss(const Window& box);  // a message box, by its default button
 QImage grab(const QRect& area);   // what the X server shows there
+// Whether an XEmbed tray host owns the tray selection of screen 0 (a panel may show before it
+// takes the selection, and only then does a program see a tray).
+bool tray_selection_owned();
 // Pixels of `color`, each channel within `tolerance` of it (antialiased small text needs some).
 int count_color(const QImage& image, QRgb color, const QRect& area = {}, int tolerance = 0);
 }  // namespace x

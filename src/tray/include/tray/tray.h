@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QMenu>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -19,10 +20,13 @@ inline const QString TRAY_NAME = QStringLiteral("velmaris_monitor");
 // 64 by 64: a teal disc with a black "V", on transparency.
 QImage make_tray_image();
 
-class Tray {
+class TrayHostWatch;
+
+class Tray : public QObject {
+    Q_OBJECT
 public:
     Tray(QWidget* window, QString title, std::function<void()> on_exit);
-    ~Tray();
+    ~Tray() override;
 
     // Hides the window and shows a fresh icon; where no tray is available the window stays,
     // since nothing could bring it back.
@@ -36,7 +40,8 @@ private:
     QWidget* _window;
     QString _title;
     QMenu _menu;
-    std::unique_ptr<QSystemTrayIcon> _tray_icon;
+    std::unique_ptr<QSystemTrayIcon> _tray_icon;  // while the window hides behind it
+    TrayHostWatch* _host_watch;
 };
 
 }  // namespace velmaris

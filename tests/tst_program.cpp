@@ -27,6 +27,7 @@ private slots:
     void not_a_plain_file_warns();
     void exit_is_immediate_while_a_probe_runs();
     void stays_on_top();
+    void window_manager_close_ends_the_program();
     void no_display_one_line();
 };
 
@@ -155,6 +156,18 @@ void ProgramTest::stays_on_top() {
     QVERIFY2(x::count_color(shot, QColor("#202020").rgb()) > shot.width() * shot.height() / 2,
              "the monitor still shows over the later window");
     QCOMPARE(x::count_color(shot, QColor("#0000ff").rgb()), 0);
+}
+
+// Alt+F4 (the window manager's close) is the same way out as ❌, not a hidden window that
+// nothing could bring back.
+void ProgramTest::window_manager_close_ends_the_program() {
+    testkit::Program program({}, false);
+    program.start();
+    const auto window = program.window(TITLE, 10s);
+    QVERIFY(window);
+    testkit::run_ok(QStringLiteral("xdotool"), {"windowactivate", "--sync", window->id});
+    x::key(QStringLiteral("alt+F4"));
+    program.expect_clean_exit(5s);
 }
 
 void ProgramTest::no_display_one_line() {

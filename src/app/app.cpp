@@ -9,6 +9,7 @@
 #include "window/row_view.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
 
 #include <chrono>
@@ -42,6 +43,27 @@ void message_handler(QtMsgType type, const QMessageLogContext& context, const QS
     std::_Exit(status);
 }
 
+// Closed by the window manager or the compositor (Alt+F4, a task list's close): the one way
+// out, like the close glyph, rather than a hidden window with no icon to bring it back.
+class CloseHandler : public QObject {
+public:
+    CloseHandler(QWidget* window, std::function<void()> on_exit)
+        : QObject(window), _on_exit(std::move(on_exit)) {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::Close) return QObject::eventFilter(watched, event);
+        event->ignore();
+        _on_exit();
+        return true;
+    }
+
+private:
+    std::function<void()> _on_exit;
+};
+
 }  // namespace
 
 void run(int argc, char** argv) {
@@ -65,6 +87,7 @@ void run(int argc, char** argv) {
     };
     new PressHandler(overlay.btn_min, [&tray] { tray.minimize_to_tray(); });
     new PressHandler(overlay.btn_close, [&on_exit] { on_exit(); });
+    new CloseHandler(root, [&on_exit] { on_exit(); });
 
     // Never destroyed: see end_process.
     auto* worker = new PollingWorker(

@@ -16,6 +16,11 @@ void prepare_console_program(QProcess& process) {
     process.setProcessEnvironment(env);
 }
 
-void choose_display_platform() {}
+void choose_display_platform() {
+    const SessionEnvironment session{qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"),
+                                     qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")};
+    if (const auto platform = display_platform_for(session))
+        qputenv("QT_QPA_PLATFORM", *platform);
+}
 
 }  // namespace velmaris::platform

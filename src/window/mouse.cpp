@@ -1,6 +1,8 @@
 #include "window/mouse.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
+#include <QWindow>
 #include <QWidget>
 
 namespace velmaris {
@@ -19,6 +21,11 @@ bool PressHandler::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+DragMode drag_mode(const QString& platform_name) {
+    return platform_name.startsWith(QLatin1String("wayland")) ? DragMode::SystemMove
+                                                               : DragMode::FollowPointer;
+}
+
 DragHandler::DragHandler(QWidget* bar, QWidget* window) : QObject(bar), _bar(bar), _window(window) {
     bar->installEventFilter(this);
 }
@@ -35,6 +42,10 @@ bool DragHandler::eventFilter(QObject* watched, QEvent* event) {
             // background starts a drag.
             _dragging = mouse->button() == Qt::LeftButton &&
                         _bar->childAt(mouse->position().toPoint()) == nullptr;
+            if (_dragging && drag_mode(QGuiApplication::platformName()) == DragMode::SystemMove) {
+                _dragging = false;
+                emit system_move_requested(_window->windowHandle()->startSystemMove());
+            }
             if (_dragging) start_move(mouse->position().toPoint());
             break;
         case QEvent::MouseMove:

@@ -3,6 +3,10 @@
 // system it runs on, apart from the ping arguments and the font names, which are data.
 #pragma once
 
+#include <QByteArray>
+
+#include <optional>
+
 class QProcess;
 
 namespace velmaris::platform {
@@ -13,7 +17,16 @@ namespace velmaris::platform {
 void prepare_console_program(QProcess& process);
 
 // Called before the application object exists. Chooses the windowing system the program runs
-// on where the user has not chosen one; see the system's source file for what it picks.
+// on where the user has not chosen one (on Linux, display_platform_for below).
 void choose_display_platform();
+
+// What a Linux session's environment asks for, by variable name, and the Qt platform to run
+// on in it, if not Qt's own choice. In a Wayland session a client can neither keep a window
+// above the others nor place it; through XWayland (DISPLAY set) it can, so there it is "xcb".
+// A platform the user chose (QT_QPA_PLATFORM) always stands.
+struct SessionEnvironment {
+    QByteArray qt_qpa_platform, xdg_session_type, wayland_display, display;
+};
+std::optional<QByteArray> display_platform_for(const SessionEnvironment& session);
 
 }  // namespace velmaris::platform

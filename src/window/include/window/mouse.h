@@ -23,11 +23,20 @@ private:
     std::function<void()> _action;
 };
 
+// How a drag by the bar moves the window: the program follows the pointer itself, or, where
+// clients cannot place their windows (Wayland), the compositor moves it.
+enum class DragMode { FollowPointer, SystemMove };
+DragMode drag_mode(const QString& platform_name);
+
 // Drags `window` by a press on the empty part of `bar` (not on a label inside it).
 class DragHandler : public QObject {
     Q_OBJECT
 public:
     DragHandler(QWidget* bar, QWidget* window);
+
+signals:
+    // A press asked the compositor to move the window; `accepted` is its answer.
+    void system_move_requested(bool accepted);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -9,6 +9,9 @@ packages=(
     qt6-qpa-plugins libxcb-cursor0 fonts-symbola fonts-dejavu-core iputils-ping
     # tests: a real X server, window manager and tray host, pointer input, network namespaces
     xvfb xauth openbox trayer xdotool x11-utils iproute2 util-linux procps
+    # tests: Wayland sessions (a headless weston with XWayland, Qt's Wayland platform, the X
+    # protocol traced) and a StatusNotifierItem tray on a private session bus
+    weston xwayland qt6-wayland xtrace dbus-daemon systemd haskell-status-notifier-item-utils
     # checked builds: sanitizers and fuzzing
     clang libclang-rt-14-dev
     # packaging: the .deb's library dependencies and the metadata checks

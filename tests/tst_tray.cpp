@@ -166,10 +166,10 @@ void TrayTest::tray_host_goes_away_while_hidden() {
     const QRect screen(0, 0, 1280, 1024);
     QTRY_COMPARE(testkit::screen::program_windows(screen).size(), 1);  // the window, no icon
 
-    // The first press hid the window, so its release went elsewhere and Qt still counts the
-    // button as held, reading the next press as a motion: a click on the title sets that right.
+    // The pointer comes to the glyph as a user's does: the press that hid the window had its
+    // release land elsewhere, and only a motion over the window tells Qt the button is up.
     start_tray_host();
-    x::click(QPoint(body.left() + 20, body.top() + 16));
+    x::mouse_move(body.center());
     x::click(*minimise);
     QTRY_VERIFY(!x::is_viewable(window->id));
     QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 1);

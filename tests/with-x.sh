@@ -1,9 +1,19 @@
 #!/usr/bin/env bash
 # Runs a command against an X server of its own (Xvfb), optionally with the openbox window
-# manager (--wm). No session bus is started and nothing is left running afterwards.
+# manager (--wm), optionally on a private session bus with a StatusNotifierItem tray (--sni:
+# a watcher and one registered host, as KDE Plasma or GNOME's AppIndicator give; no XEmbed
+# tray). Otherwise no session bus is used. Nothing is left running afterwards.
 set -euo pipefail
-wm=0
-if [[ ${1:-} == --wm ]]; then wm=1; shift; fi
+wm=0 sni=0
+while [[ ${1:-} == --* ]]; do
+    case $1 in --wm) wm=1 ;; --sni) sni=1 ;; *) echo "unknown option $1" >&2; exit 2 ;; esac
+    shift
+done
+if ((sni)) && [[ -z ${VELMARIS_PRIVATE_BUS:-} ]]; then
+    args=()
+    ((wm)) && args+=(--wm)
+    VELMARIS_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "${args[@]}" --sni "$@"
+fi
 
 tmp=$(mktemp -d)
 pids=()
@@ -22,7 +32,7 @@ for _ in $(seq 200); do [[ -s $tmp/display ]] && break; sleep 0.05; done
 export DISPLAY=":$(head -n1 "$tmp/display")"
 export XDG_RUNTIME_DIR="$tmp/xdg"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
-export DBUS_SESSION_BUS_ADDRESS=disabled:
+((sni)) || export DBUS_SESSION_BUS_ADDRESS=disabled:
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
@@ -33,6 +43,19 @@ if ((wm)); then
         xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
         sleep 0.05
     done
+fi
+
+if ((sni)); then
+    # Qt looks for the watcher and a host once, when the program starts: both come first.
+    status-notifier-watcher >"$tmp/watcher.log" 2>&1 &
+    pids+=($!)
+    export VELMARIS_SNI_WATCHER_PID=$!  # a test may end it, as a panel that crashes
+    for _ in $(seq 200); do
+        busctl --user status org.kde.StatusNotifierWatcher >/dev/null 2>&1 && break
+        sleep 0.05
+    done
+    busctl --user call org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
+        org.kde.StatusNotifierWatcher RegisterStatusNotifierHost s org.kde.StatusNotifierHost-test
 fi
 
 set +e

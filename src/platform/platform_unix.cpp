@@ -19,8 +19,7 @@ void prepare_console_program(QProcess& process) {
 void choose_display_platform() {
     const SessionEnvironment session{qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"),
                                      qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")};
-    if (const auto platform = display_platform_for(session))
-        qputenv("QT_QPA_PLATFORM", *platform);
+    if (const auto platform = display_platform_for(session)) qputenv("QT_QPA_PLATFORM", *platform);
 }
 
 }  // namespace velmaris::platform

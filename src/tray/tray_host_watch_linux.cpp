@@ -108,7 +108,9 @@ TrayHostWatch::TrayHostWatch(QObject* parent)
     : QObject(parent), _sources(std::make_unique<Sources>()) {
     auto report = [this] { emit host_changed(host_present()); };
     auto* app = qGuiApp;
-    if (auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr)
+    // Only on X11 itself: other platforms (offscreen, for one) may answer with no connection.
+    auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 && x11->connection() && QGuiApplication::platformName() == QLatin1String("xcb"))
         _sources->xembed = std::make_unique<XembedOwner>(x11->connection(), report);
 
     QDBusConnection bus = QDBusConnection::sessionBus();

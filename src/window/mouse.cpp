@@ -2,8 +2,8 @@
 
 #include <QGuiApplication>
 #include <QMouseEvent>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
 namespace velmaris {
 
@@ -23,7 +23,7 @@ bool PressHandler::eventFilter(QObject* watched, QEvent* event) {
 
 DragMode drag_mode(const QString& platform_name) {
     return platform_name.startsWith(QLatin1String("wayland")) ? DragMode::SystemMove
-                                                               : DragMode::FollowPointer;
+                                                              : DragMode::FollowPointer;
 }
 
 DragHandler::DragHandler(QWidget* bar, QWidget* window) : QObject(bar), _bar(bar), _window(window) {

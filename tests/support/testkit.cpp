@@ -288,7 +288,7 @@ void Program::prepend_path(const QString& dir) {
 }
 
 void Program::start() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = _env;
     if (!_extra_path.isEmpty())
         env.insert(QStringLiteral("PATH"), _extra_path + u':' + env.value(QStringLiteral("PATH")));
     _process.setProcessEnvironment(env);

@@ -92,6 +92,14 @@ public:
     ~Program();
     QString folder() const { return _dir.path(); }
     void prepend_path(const QString& dir);
+    // The environment it starts with: this process's own, changed by these.
+    void set_env(const QString& name, const QString& value) { _env.insert(name, value); }
+    void unset_env(const QString& name) { _env.remove(name); }
+    // Starts it behind a tool that runs it: `tool` `args`... then the program itself.
+    void run_through(const QString& tool, const QStringList& args) {
+        _process.setArguments(args + QStringList{_process.program()});
+        _process.setProgram(tool);
+    }
     void start();
     // The main window (or a warning box) once it is mapped, found by its title; throws when
     // the program ends first or nothing shows within `timeout`.
@@ -107,6 +115,7 @@ private:
     QTemporaryDir _dir;
     QProcess _process;
     QString _extra_path;
+    QProcessEnvironment _env = QProcessEnvironment::systemEnvironment();
 };
 
 QString program_path();  // the built velmaris-monitor, or $VELMARIS_PROGRAM

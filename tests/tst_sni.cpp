@@ -1,0 +1,154 @@
+// The tray as KDE Plasma, GNOME's AppIndicator, XFCE and LXQt show it: a StatusNotifierItem on
+// a private session bus (a real watcher and a registered host, no XEmbed tray), read and
+// pressed through D-Bus as a panel does, with busctl.
+#include "testkit.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QtTest>
+
+#include <csignal>
+
+using namespace std::chrono_literals;
+namespace x = testkit::x;
+
+namespace {
+
+const QString TITLE = QStringLiteral("Bandeja SNI");
+const QString WATCHER = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+// busctl's answer as JSON: {"type": ..., "data": ...}.
+QJsonValue busctl(const QStringList& args) {
+    const QString out =
+        testkit::run_ok(QStringLiteral("busctl"), QStringList{"--user", "--json=short"} + args);
+    return QJsonDocument::fromJson(out.toUtf8()).object().value(QLatin1String("data"));
+}
+
+QStringList items() {
+    QStringList names;
+    for (const QJsonValue& v : busctl({"get-property", WATCHER, "/StatusNotifierWatcher", WATCHER,
+                                       "RegisteredStatusNotifierItems"})
+                                   .toArray())
+        names << v.toString();
+    return names;
+}
+
+struct MenuEntry {
+    int id;
+    QString label;
+};
+
+// The menu's top-level entries, in order, from com.canonical.dbusmenu's GetLayout.
+QList<MenuEntry> menu_entries(const QString& item, const QString& menu) {
+    const QJsonArray layout = busctl({"call", item, menu, "com.canonical.dbusmenu", "GetLayout",
+                                      "iias", "0", "--", "-1", "0"})
+                                  .toArray();
+    QList<MenuEntry> entries;
+    for (const QJsonValue& child : layout[1].toArray()[2].toArray()) {
+        const QJsonArray node = child.toObject().value(QLatin1String("data")).toArray();
+        entries.append({node[0].toInt(), node[1]
+                                             .toObject()
+                                             .value(QLatin1String("label"))
+                                             .toObject()
+                                             .value(QLatin1String("data"))
+                                             .toString()});
+    }
+    return entries;
+}
+
+void press_entry(const QString& item, const QString& menu, int id) {
+    busctl({"call", item, menu, "com.canonical.dbusmenu", "Event", "isvu", QString::number(id),
+            "clicked", "s", "", "0"});
+}
+
+}  // namespace
+
+class SniTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void item_tooltip_menu_restore_and_leave();
+    void watcher_gone_brings_the_window_back();
+
+private:
+    // Starts the monitor and hides it into the tray: its one item's bus name.
+    QString start_and_minimise(testkit::Program& program, x::Window& window);
+    QTemporaryDir _bin;
+};
+
+void SniTest::initTestCase() {
+    testkit::write_script(_bin.path(), QStringLiteral("ping"),
+                          QStringLiteral("echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n"));
+    QCOMPARE(items(), QStringList{});
+}
+
+QString SniTest::start_and_minimise(testkit::Program& program, x::Window& window) {
+    program.prepend_path(_bin.path());
+    program.start();
+    const auto found = program.window(TITLE, 10s);
+    if (!found) return {};
+    window = *found;
+    const auto minimise = testkit::screen::glyph_on_bar(window.geometry, "#ffff00");
+    if (!minimise) return {};
+    x::click(*minimise);
+    QStringList registered;
+    testkit::wait_until([&] { return !(registered = items()).isEmpty(); }, 10s);
+    return registered.value(0);
+}
+
+void SniTest::item_tooltip_menu_restore_and_leave() {
+    testkit::Program program(R"({"titulo":"Bandeja SNI","hosts":[{"name":"a","ip":"127.0.0.1"}]})");
+    x::Window window;
+    const QString item = start_and_minimise(program, window);
+    QVERIFY(!item.isEmpty());
+    QTRY_VERIFY(!x::is_viewable(window.id));
+    QCOMPARE(items().size(), 1);
+
+    const QString path = QStringLiteral("/StatusNotifierItem");
+    const QJsonArray tooltip =
+        busctl({"get-property", item, path, "org.kde.StatusNotifierItem", "ToolTip"}).toArray();
+    QCOMPARE(tooltip[2].toString(), TITLE);
+    const QString menu =
+        busctl({"get-property", item, path, "org.kde.StatusNotifierItem", "Menu"}).toString();
+    QList<MenuEntry> entries = menu_entries(item, menu);
+    QCOMPARE(entries.size(), 2);
+    QCOMPARE(entries[0].label, QStringLiteral("Restaurar"));
+    QCOMPARE(entries[1].label, QStringLiteral("Salir"));
+
+    // "Restaurar": the window where it was, and the item gone.
+    press_entry(item, menu, entries[0].id);
+    QTRY_VERIFY(x::is_viewable(window.id));
+    QCOMPARE(x::geometry(window.id), std::optional(window.geometry));
+    QTRY_COMPARE(items(), QStringList{});
+
+    // Minimise again: one fresh item; "Salir" ends the program. The pointer comes to the glyph
+    // as a user's does: the press that hid the window had its release land elsewhere, and only
+    // a motion over the window tells Qt that the button is up again.
+    x::mouse_move(window.geometry.center());
+    x::click(*testkit::screen::glyph_on_bar(window.geometry, "#ffff00"));
+    QStringList again;
+    QTRY_VERIFY((again = items()).size() == 1);
+    const QString second_menu =
+        busctl({"get-property", again[0], path, "org.kde.StatusNotifierItem", "Menu"}).toString();
+    entries = menu_entries(again[0], second_menu);
+    QCOMPARE(entries.size(), 2);
+    press_entry(again[0], second_menu, entries[1].id);
+    program.expect_clean_exit(5s);
+}
+
+// A panel that crashes takes the watcher with it: the window comes back where it was.
+void SniTest::watcher_gone_brings_the_window_back() {
+    testkit::Program program(R"({"titulo":"Bandeja SNI"})");
+    x::Window window;
+    QVERIFY(!start_and_minimise(program, window).isEmpty());
+    QTRY_VERIFY(!x::is_viewable(window.id));
+    const int watcher = qEnvironmentVariableIntValue("VELMARIS_SNI_WATCHER_PID");
+    QVERIFY(watcher > 0);
+    QCOMPARE(::kill(watcher, SIGTERM), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(x::is_viewable(window.id), 5000);
+    QCOMPARE(x::geometry(window.id), std::optional(window.geometry));
+}
+
+QTEST_MAIN(SniTest)
+#include "tst_sni.moc"

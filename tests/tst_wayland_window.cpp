@@ -1,0 +1,65 @@
+// The overlay as a Wayland client (a headless weston): a press on the bar's empty part asks the
+// compositor to move the window, since a client cannot place it there; a press on the title
+// does not. Which drag applies where is a table.
+#include "window/mouse.h"
+#include "window/overlay.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace velmaris;
+
+Q_DECLARE_METATYPE(velmaris::DragMode)
+
+class WaylandWindowTest : public QObject {
+    Q_OBJECT
+private slots:
+    void drag_mode_per_platform_data();
+    void drag_mode_per_platform();
+    void press_on_the_bar_asks_for_a_system_move();
+};
+
+void WaylandWindowTest::drag_mode_per_platform_data() {
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<DragMode>("mode");
+    QTest::newRow("wayland") << "wayland" << DragMode::SystemMove;
+    QTest::newRow("wayland-egl") << "wayland-egl" << DragMode::SystemMove;
+    QTest::newRow("xcb") << "xcb" << DragMode::FollowPointer;
+    QTest::newRow("windows") << "windows" << DragMode::FollowPointer;
+    QTest::newRow("offscreen") << "offscreen" << DragMode::FollowPointer;
+}
+
+void WaylandWindowTest::drag_mode_per_platform() {
+    QFETCH(QString, platform);
+    QFETCH(DragMode, mode);
+    QCOMPARE(drag_mode(platform), mode);
+}
+
+void WaylandWindowTest::press_on_the_bar_asks_for_a_system_move() {
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    const Overlay overlay = build_overlay(QStringLiteral("Wayland"), {{"lo", "127.0.0.1"}});
+    overlay.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(overlay.root.get()));
+    auto* drag = overlay.bar->findChild<DragHandler*>();
+    QVERIFY(drag);
+    QSignalSpy asked(drag, &DragHandler::system_move_requested);
+    const QPoint before = overlay.root->pos();
+
+    // Between the title and the minimise glyph: the bar's own background.
+    const QPoint empty((overlay.label_title->geometry().right() + overlay.btn_min->x()) / 2,
+                       overlay.label_title->geometry().center().y());
+    QVERIFY(overlay.bar->childAt(empty) == nullptr);
+    QTest::mousePress(overlay.bar, Qt::LeftButton, {}, empty);
+    QTest::mouseMove(overlay.bar, empty + QPoint(-60, 20));
+    QTest::mouseRelease(overlay.bar, Qt::LeftButton, {}, empty + QPoint(-60, 20));
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(overlay.root->pos(), before);  // the program did not move it itself
+
+    QTest::mousePress(overlay.label_title, Qt::LeftButton, {}, QPoint(2, 2));
+    QTest::mouseRelease(overlay.label_title, Qt::LeftButton, {}, QPoint(2, 2));
+    QCOMPARE(asked.size(), 1);
+}
+
+QTEST_MAIN(WaylandWindowTest)
+#include "tst_wayland_window.moc"

@@ -1,0 +1,112 @@
+// The outputs ping prints (or could), with what each must read as: shared by the classifier's
+// own table and by the probe, which runs each through a stand-in ping.
+#pragma once
+
+#include "probe/ping.h"
+
+#include <QtTest>
+
+inline void add_ping_output_rows() {
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("msg");
+    auto row = [](const char* tag, const char* out, bool ok, const QString& msg) {
+        QTest::newRow(tag) << QString::fromUtf8(out) << ok << msg;
+    };
+    const QString none = velmaris::NO_REPLY, error = velmaris::PROBE_ERROR;
+
+    row("tiempo=14ms", "Respuesta desde 10.0.0.1: bytes=32 tiempo=14ms TTL=64", true, "14 ms");
+    row("time=0.045 ms", "64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.045 ms", true,
+        "0.045 ms");
+    row("upper case", "Reply from 10.0.0.1: bytes=32 TIME=3MS TTL=64", true, "3 ms");
+    row("reply beats unreachable", "time=5ms\nDestination host unreachable.", true, "5 ms");
+    row("unreachable before error", "Destination host unreachable. error", false, none);
+    row("only error", "error", false, error);
+    row("empty", "", false, none);
+    row("white space only", "  \n\t\r\n ", false, none);
+    row("nothing known", "something else entirely", false, none);
+
+    // A statistics line's elapsed time is not a reply time.
+    row("iputils no reply",
+        "PING 127.0.0.1 (127.0.0.1) 56(84) bytes of data.\n\n--- 127.0.0.1 ping statistics ---\n"
+        "1 packets transmitted, 0 received, 100% packet loss, time 0ms\n",
+        false, none);
+    row("iputils reply",
+        "PING 127.0.0.1 (127.0.0.1) 56(84) bytes of data.\n"
+        "64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.078 ms\n\n"
+        "--- 127.0.0.1 ping statistics ---\n"
+        "1 packets transmitted, 1 received, 0% packet loss, time 0ms\n"
+        "rtt min/avg/max/mdev = 0.078/0.078/0.078/0.000 ms\n",
+        true, "0.078 ms");
+    row("iputils host unreachable",
+        "PING 10.0.0.9 (10.0.0.9) 56(84) bytes of data.\n"
+        "From 10.0.0.1 icmp_seq=1 Destination Host Unreachable\n\n"
+        "--- 10.0.0.9 ping statistics ---\n"
+        "1 packets transmitted, 0 received, +1 errors, 100% packet loss, time 0ms\n",
+        false, none);
+    row("iputils network unreachable", "ping: connect: Network is unreachable\n", false, none);
+    row("iputils unknown name", "ping: nohost.invalid: Name or service not known\n", false, none);
+    row("iputils resolver down", "ping: example.invalid: Temporary failure in name resolution\n",
+        false, none);
+    row("iputils not permitted",
+        "PING 127.0.0.1 (127.0.0.1) 56(84) bytes of data.\nping: sendmsg: Operation not "
+        "permitted\n",
+        false, none);
+    row("iputils broadcast refused",
+        "ping: Do you want to ping broadcast? Then -b. If not, check your local firewall rules\n",
+        false, none);
+
+    // Windows, Spanish.
+    row("es reply",
+        "Haciendo ping a 10.0.0.1 con 32 bytes de datos:\r\n"
+        "Respuesta desde 10.0.0.1: bytes=32 tiempo=14ms TTL=64\r\n",
+        true, "14 ms");
+    row("es below 1 ms", "Respuesta desde 192.168.56.101: bytes=32 tiempo<1m TTL=64\r\n", true,
+        "1 ms");
+    row("es IPv6 below 1 ms", "Respuesta desde ::1: tiempo<1m \r\n", true, "1 ms");
+    row("es timeout", "Tiempo de espera agotado para esta solicitud.\r\n", false, none);
+    row("es unreachable", "Respuesta desde 10.0.0.1: Host de destino inaccesible.\r\n", false,
+        none);
+    row("es unknown host",
+        "La solicitud de ping no pudo encontrar el host nohost. Compruebe el nombre y vuelva a "
+        "intentarlo.\r\n",
+        false, none);
+    row("es no se puede", "No se puede resolver el nombre.\r\n", false, none);
+    row("es transmit error", "PING: error en la transmisión. Error general.\r\n", false, error);
+    row("es statistics only",
+        "Estadísticas de ping para 10.0.0.1:\r\n    Paquetes: enviados = 1, recibidos = 0, "
+        "perdidos = 1\r\n",
+        false, none);
+
+    // Windows, English.
+    row("en reply", "Reply from 10.0.0.1: bytes=32 time=14ms TTL=64\r\n", true, "14 ms");
+    row("en below 1 ms", "Reply from 10.0.0.1: bytes=32 time<1ms TTL=128\r\n", true, "1 ms");
+    row("en timeout", "Request timed out.\r\n", false, none);
+    row("en unreachable", "Reply from 10.0.0.1: Destination host unreachable.\r\n", false, none);
+    row("en general failure", "General failure.\r\n", false, error);
+    row("en transmit failed", "PING: transmit failed. General failure.\r\n", false, error);
+    row("en unknown host",
+        "Ping request could not find host nohost. Please check the name and try again.\r\n", false,
+        none);
+
+    // BusyBox and macOS.
+    row("busybox reply",
+        "PING 127.0.0.1 (127.0.0.1): 56 data bytes\n"
+        "64 bytes from 127.0.0.1: seq=0 ttl=64 time=0.123 ms\n",
+        true, "0.123 ms");
+    row("macos reply",
+        "PING 127.0.0.1 (127.0.0.1): 56 data bytes\n"
+        "64 bytes from 127.0.0.1: icmp_seq=0 ttl=64 time=0.045 ms\n",
+        true, "0.045 ms");
+    row("macos timeout",
+        "PING 10.0.0.9 (10.0.0.9): 56 data bytes\nRequest timeout for icmp_seq 0\n\n"
+        "--- 10.0.0.9 ping statistics ---\n1 packets transmitted, 0 packets received, 100.0% "
+        "packet loss\n",
+        false, none);
+
+    // The pattern's edges.
+    row("time word elsewhere", "runtime=5ms", true, "5 ms");
+    row("m followed by a word is no unit", "time=5mdev", false, none);
+    row("no digits", "time=ms", false, none);
+    row("leftmost match", "time=1ms time=2ms", true, "1 ms");
+}

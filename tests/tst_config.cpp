@@ -5,7 +5,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 #include <future>
 #include <memory>
@@ -56,8 +58,10 @@ private slots:
     void failure_says_where_data();
     void failure_says_where();
     void file_on_disk();
+#ifdef Q_OS_UNIX  // named pipes and devices as config.json
     void not_a_plain_file_data();
     void not_a_plain_file();
+#endif
 };
 
 void ConfigTest::rules_data() {
@@ -247,6 +251,7 @@ void ConfigTest::file_on_disk() {
     QCOMPARE(host_texts(read.config), QStringList{"::1|::1"});
 }
 
+#ifdef Q_OS_UNIX
 // What stands at config.json, made in `dir`.
 enum class Special { Fifo, LinkToZero, LinkToRandom, Sparse3G, ObjectThenGigabytes, Dangling };
 Q_DECLARE_METATYPE(Special)
@@ -303,6 +308,8 @@ void ConfigTest::not_a_plain_file() {
                             "defecto.")
                  .arg(says));
 }
+
+#endif
 
 QTEST_GUILESS_MAIN(ConfigTest)
 #include "tst_config.moc"

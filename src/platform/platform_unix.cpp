@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringDecoder>
 
 namespace velmaris::platform {
 
@@ -14,6 +15,13 @@ void prepare_console_program(QProcess& process) {
         return e;
     }();
     process.setProcessEnvironment(env);
+}
+
+std::optional<QString> decode_console_output(const QByteArray& bytes) {
+    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
 }
 
 void choose_display_platform() {

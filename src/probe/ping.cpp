@@ -5,7 +5,6 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -41,13 +40,6 @@ const QList<Keywords>& keyword_table() {
 bool reads_as_option(Platform platform, const QString& ip) {
     const QString start = ip.trimmed().left(1);
     return start == u"-" || (platform == Platform::Windows && start == u"/");
-}
-
-std::optional<QString> decode_strictly(const QByteArray& bytes) {
-    QStringDecoder decoder(QStringDecoder::System, QStringDecoder::Flag::Stateless);
-    QString text = decoder(bytes);
-    if (decoder.hasError()) return std::nullopt;
-    return text;
 }
 
 void prepare(QProcess& process) {
@@ -108,8 +100,8 @@ ProbeResult ping_safe(const QString& ip, const ProbeLimits& limits) {
         process.waitForFinished(5000);
         return {false, PROBE_ERROR};
     }
-    const auto out = decode_strictly(out_bytes);
-    const auto err = decode_strictly(err_bytes);
+    const auto out = platform::decode_console_output(out_bytes);
+    const auto err = platform::decode_console_output(err_bytes);
     if (!out || !err) return {false, PROBE_ERROR};
     return parse_ping_output(*out + *err);
 }

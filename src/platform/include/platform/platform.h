@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 
 #include <optional>
 
@@ -15,6 +16,11 @@ namespace velmaris::platform {
 // nothing flashes up at each probe; elsewhere it speaks English (the C locale), which is what
 // its output is read in.
 void prepare_console_program(QProcess& process);
+
+// What a console program printed, as text, or nothing when the bytes are not valid text. On
+// Windows a console program writes in the console's (OEM) code page, 850 on Spanish Windows,
+// not in the program's own ANSI one; elsewhere in the locale's encoding (UTF-8, as a rule).
+std::optional<QString> decode_console_output(const QByteArray& bytes);
 
 // Called before the application object exists. Chooses the windowing system the program runs
 // on where the user has not chosen one (on Linux, display_platform_for below).

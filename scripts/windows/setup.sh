@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what cross-building the Windows program and testing it under Wine need (Debian 12).
+set -euo pipefail
+packages=(
+    # the cross compiler and Qt's host tools (moc, rcc, uic) of the same Qt version
+    g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools cmake ninja-build xz-utils
+    # the installer, and Wine to run the program and its tests
+    nsis wine64 wine
+)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+    sudo=""
+    [[ $(id -u) -eq 0 ]] || sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -42,8 +43,8 @@ bool reads_as_option(Platform platform, const QString& ip) {
     return start == u"-" || (platform == Platform::Windows && start == u"/");
 }
 
-void prepare(QProcess& process) {
-    process.setProgram(QStringLiteral("ping"));
+void prepare(QProcess& process, const QString& program) {
+    process.setProgram(program);
     process.setStandardInputFile(QProcess::nullDevice());
     platform::prepare_console_program(process);
 }
@@ -89,8 +90,12 @@ ProbeResult parse_ping_output(const QString& out) {
 ProbeResult ping_safe(const QString& ip, const ProbeLimits& limits) {
     const auto arguments = ping_arguments(CURRENT_PLATFORM, ip);
     if (!arguments) return {false, PROBE_ERROR};
+    // Looked up on PATH alone: left to itself, Windows would first try the program's own
+    // folder and the working directory (where config.json is) for a ping.exe.
+    const QString program = QStandardPaths::findExecutable(QStringLiteral("ping"));
+    if (program.isEmpty()) return {false, PROBE_ERROR};
     QProcess process;
-    prepare(process);
+    prepare(process, program);
     process.setArguments(*arguments);
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1)) return {false, PROBE_ERROR};

@@ -1,0 +1,118 @@
+// ping_safe on Windows, run under Wine in a network namespace of its own: what a Spanish
+// Windows' ping prints, in its console code page, through a stand-in ping.exe first on PATH;
+// the system's own ping.exe against loopback; no ping.exe but the one on PATH; the no-console
+// flag on every ping.
+#include "platform/platform.h"
+#include "probe/ping.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <windows.h>
+
+using namespace velmaris;
+
+namespace {
+
+QString fake_ping_dir() {
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() +
+                                    QStringLiteral("/fake-ping"));
+}
+
+// A namespace of the test's own holds loopback alone; the machine's own never.
+bool in_private_netns() {
+    QFile dev(QStringLiteral("Z:/proc/net/dev"));
+    if (qEnvironmentVariableIsEmpty("VELMARIS_OUTER_NETNS") || !dev.open(QIODevice::ReadOnly))
+        return false;
+    const QList<QByteArray> lines = dev.readAll().trimmed().split('\n');
+    return lines.size() == 3 && lines[2].trimmed().startsWith("lo:");
+}
+
+void set_echo_ignore(const char* value) {
+    QFile sysctl(QStringLiteral("Z:/proc/sys/net/ipv4/icmp_echo_ignore_all"));
+    QVERIFY(sysctl.open(QIODevice::WriteOnly));
+    QCOMPARE(sysctl.write(value), qint64(1));
+}
+
+}  // namespace
+
+class ConsolePingTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { _path = qgetenv("PATH"); }
+    void cleanup() { qputenv("PATH", _path); }
+    void spanish_outputs_data();
+    void spanish_outputs();
+    void console_code_page();
+    void ping_only_from_path();
+    void no_console_window_flag();
+    void system_ping_on_loopback();
+
+private:
+    QByteArray _path;
+};
+
+void ConsolePingTest::spanish_outputs_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<ProbeResult>("result");
+    QTest::newRow("reply below 1 ms") << "es-reply" << ProbeResult{true, "1 ms"};
+    QTest::newRow("timeout") << "es-timeout" << ProbeResult{false, NO_REPLY};
+    QTest::newRow("transmit error") << "es-error" << ProbeResult{false, PROBE_ERROR};
+    QTest::newRow("host name with É") << "es-oem" << ProbeResult{true, "1 ms"};
+}
+
+void ConsolePingTest::spanish_outputs() {
+    QFETCH(QString, address);
+    QFETCH(ProbeResult, result);
+    QCOMPARE(GetOEMCP(), 850u);  // Wine in a Spanish locale, as Spanish Windows
+    qputenv("PATH", fake_ping_dir().toLocal8Bit() + ';' + _path);
+    QCOMPARE(ping_safe(address), result);
+}
+
+// ping writes in the console's code page (850 here), not in the ANSI one (1252): read in the
+// latter, "transmisión" would come out as "transmisi¢n".
+void ConsolePingTest::console_code_page() {
+    QCOMPARE(platform::decode_console_output("error en la transmisi\xa2n, \x90QUIPO"),
+             std::optional(QStringLiteral("error en la transmisión, ÉQUIPO")));
+}
+
+// A ping.exe in the working directory (the folder of config.json) is never run.
+void ConsolePingTest::ping_only_from_path() {
+    QTemporaryDir here;
+    QVERIFY(QFile::copy(fake_ping_dir() + QStringLiteral("/ping.exe"), here.filePath("ping.exe")));
+    const QString log = here.filePath(QStringLiteral("ran.log"));
+    qputenv("FAKE_PING_LOG", QDir::toNativeSeparators(log).toLocal8Bit());
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(here.path()));
+    const ProbeResult result = ping_safe(QStringLiteral("es-reply"));
+    QDir::setCurrent(before);
+    qunsetenv("FAKE_PING_LOG");
+    QVERIFY2(!QFile::exists(log), "the planted ping.exe ran");
+    QCOMPARE(result.ok, false);  // the system's ping knows no host "es-reply"
+}
+
+void ConsolePingTest::no_console_window_flag() {
+    QProcess process;
+    platform::prepare_console_program(process);
+    QVERIFY(process.createProcessArgumentsModifier());
+    QProcess::CreateProcessArguments args{};
+    process.createProcessArgumentsModifier()(&args);
+    QCOMPARE(args.flags & 0x08000000u, 0x08000000u);
+}
+
+void ConsolePingTest::system_ping_on_loopback() {
+    if (!in_private_netns()) QSKIP("only inside a network namespace of the test's own");
+    const ProbeResult up = ping_safe(QStringLiteral("127.0.0.1"));
+    QVERIFY2(up.ok && up.msg.endsWith(QStringLiteral(" ms")), qPrintable(up.msg));
+    set_echo_ignore("1");
+    QCOMPARE(ping_safe(QStringLiteral("127.0.0.1")), (ProbeResult{false, NO_REPLY}));
+    set_echo_ignore("0");
+    QVERIFY(ping_safe(QStringLiteral("127.0.0.1")).ok);
+}
+
+QTEST_GUILESS_MAIN(ConsolePingTest)
+#include "tst_console_ping.moc"

@@ -5,7 +5,7 @@ packages=(
     # the cross compiler and Qt's host tools (moc, rcc, uic) of the same Qt version
     g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools cmake ninja-build xz-utils
     # the installer, and Wine to run the program and its tests
-    nsis wine64 wine
+    nsis wine64 wine locales
 )
 missing=()
 for p in "${packages[@]}"; do
@@ -16,4 +16,10 @@ if ((${#missing[@]})); then
     [[ $(id -u) -eq 0 ]] || sudo="sudo"
     $sudo apt-get update -qq
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+# Wine takes its locale, and with it the console code page (850), from LANG: es_ES.UTF-8.
+if ! locale -a 2>/dev/null | grep -qi '^es_ES\.utf-\?8$'; then
+    sudo=""
+    [[ $(id -u) -eq 0 ]] || sudo="sudo"
+    $sudo localedef -i es_ES -f UTF-8 es_ES.UTF-8
 fi

@@ -95,6 +95,7 @@ public:
     // The environment it starts with: this process's own, changed by these.
     void set_env(const QString& name, const QString& value) { _env.insert(name, value); }
     void unset_env(const QString& name) { _env.remove(name); }
+    void set_program(const QString& path) { _process.setProgram(path); }
     // Starts it behind a tool that runs it: `tool` `args`... then the program itself.
     void run_through(const QString& tool, const QStringList& args) {
         _process.setArguments(args + QStringList{_process.program()});

@@ -1,0 +1,329 @@
+// The Windows program as its users get it (the portable folder, and the installer), under Wine
+// on Xvfb with openbox, in a network namespace of the test's own. Each test has a Wine prefix
+// of its own, copied from one made once, so that its wineserver, and with it Wine's ping,
+// starts inside the namespace. Run by scripts/windows/test.sh.
+#include "testkit.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QtTest>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+namespace x = testkit::x;
+
+namespace {
+
+QString windows_build() {
+    return qEnvironmentVariable("VELMARIS_WINDOWS_BUILD");
+}
+
+// A path of this machine as Wine's programs see it: on drive Z.
+QString windows_path(const QString& path) {
+    return QStringLiteral("Z:") + QString(path).replace(u'/', u'\\');
+}
+
+QString wine64() {
+    return QStandardPaths::findExecutable(QStringLiteral("wine64"),
+                                          {QStringLiteral("/usr/lib/wine")});
+}
+
+// A Wine prefix of the test's own; its wineserver is ended with it.
+class Prefix {
+public:
+    Prefix() {
+        _path = _dir.filePath(QStringLiteral("prefix"));
+        testkit::run_ok(QStringLiteral("cp"),
+                        {"-a", windows_build() + QStringLiteral("/wine-base"), _path});
+    }
+    ~Prefix() {
+        QProcess server;
+        server.setProcessEnvironment(environment());
+        server.start(QStringLiteral("wineserver"), {QStringLiteral("-k")});
+        server.waitForFinished(10000);
+    }
+    QString path() const { return _path; }
+    QString drive_c() const { return _path + QStringLiteral("/drive_c"); }
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("WINEPREFIX"), _path);
+        env.insert(QStringLiteral("WINEDEBUG"), QStringLiteral("-all"));
+        env.insert(QStringLiteral("WINEDLLOVERRIDES"),
+                   QStringLiteral("winemenubuilder.exe,mscoree,mshtml=d"));
+        return env;
+    }
+    // Runs a Windows program of this prefix to its end.
+    int run(const QStringList& args, std::chrono::milliseconds timeout = 60s) const {
+        QProcess process;
+        process.setProcessEnvironment(environment());
+        process.start(wine64(), args);
+        if (!process.waitForFinished(static_cast<int>(timeout.count()))) return -1;
+        return process.exitCode();
+    }
+
+private:
+    QTemporaryDir _dir;
+    QString _path;
+};
+
+// The monitor from the portable folder, started in a folder of its own with `config`.
+struct WineMonitor {
+    explicit WineMonitor(const QByteArray& config) : program(config) {
+        program.set_program(windows_build() + QStringLiteral("/deploy/velmaris-monitor.exe"));
+        program.run_through(wine64(), {});
+        for (const char* name : {"WINEPREFIX", "WINEDEBUG", "WINEDLLOVERRIDES"})
+            program.set_env(QLatin1String(name), prefix.environment().value(QLatin1String(name)));
+    }
+    x::Window window(const QString& title) {
+        std::optional<x::Window> found;
+        const QString pattern = QStringLiteral("^%1$").arg(title);
+        if (!testkit::wait_until([&] { return (found = x::find(pattern)).has_value(); }, 30s))
+            throw std::runtime_error("no window " + title.toStdString());
+        return *found;
+    }
+    // The stand-in ping.exe first on PATH, noting each run in `log`.
+    void use_fake_ping(const QString& log) {
+        program.set_env(QStringLiteral("WINEPATH"), windows_path(windows_build() + "/fake-ping"));
+        program.set_env(QStringLiteral("FAKE_PING_LOG"), windows_path(log));
+        program.set_env(QStringLiteral("LANG"), QStringLiteral("es_ES.UTF-8"));
+    }
+
+    Prefix prefix;
+    testkit::Program program;
+};
+
+QString log_of(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Windows that show on the display, whatever their owner (Wine's windows carry no class of
+// the program's own).
+qsizetype visible_windows() {
+    return testkit::run(QStringLiteral("xdotool"), {"search", "--onlyvisible", "--name", "."})
+        .split(u'\n', Qt::SkipEmptyParts)
+        .size();
+}
+
+// Where the tray icon's teal disc shows inside `area`: the middle of its pixels.
+std::optional<QPoint> teal_in(const QRect& area) {
+    const QImage shot = x::grab(area);
+    QPoint sum;
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x0 = 0; x0 < shot.width(); ++x0)
+            if (QColor(shot.pixel(x0, y)) == QColor(6, 160, 160)) {
+                sum += QPoint(x0, y);
+                ++n;
+            }
+    if (n < 10) return std::nullopt;
+    return area.topLeft() + sum / n;
+}
+
+// The program's one window on screen (Wine names its class after the executable).
+std::optional<x::Window> only_program_window() {
+    const QStringList ids =
+        testkit::run(QStringLiteral("xdotool"),
+                     {"search", "--onlyvisible", "--class", "^velmaris-monitor\\.exe$"})
+            .split(u'\n', Qt::SkipEmptyParts);
+    if (ids.size() != 1) return std::nullopt;
+    const auto geometry = x::geometry(ids.first());
+    if (!geometry) return std::nullopt;
+    return x::Window{ids.first(), *geometry};
+}
+
+// Once the window is drawn (Wine maps it before it paints).
+void click_close(const x::Window& window) {
+    std::optional<QPoint> close;
+    testkit::wait_until(
+        [&] {
+            return (close =
+                        testkit::screen::glyph_on_bar(window.geometry, QStringLiteral("#ff4040")))
+                .has_value();
+        },
+        10s);
+    if (!close) throw std::runtime_error("no close glyph on screen");
+    x::click(*close);
+}
+
+}  // namespace
+
+class WineTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void window_and_the_system_ping();
+    void spanish_outputs_without_console_windows();
+    void exit_at_once_while_ping_hangs();
+    void salir_from_the_tray();
+    void installer_per_user_keeps_the_configuration();
+    void cleanup() { testkit::answer_on_loopback(); }
+};
+
+void WineTest::initTestCase() {
+    QVERIFY2(QFile::exists(windows_build() + QStringLiteral("/deploy/velmaris-monitor.exe")),
+             "VELMARIS_WINDOWS_BUILD names a built build-windows/");
+    QVERIFY(!wine64().isEmpty());
+    QVERIFY(testkit::in_private_netns());
+}
+
+// Frameless, 440 by 86 for one host, above the others; Wine's own ping.exe turns the row green,
+// red once loopback is silenced, and green again.
+void WineTest::window_and_the_system_ping() {
+    WineMonitor monitor(
+        R"({"titulo":"Wine","intervalo_ping":1,"hosts":[{"name":"lo","ip":"127.0.0.1"}]})");
+    monitor.program.start();
+    const x::Window window = monitor.window(QStringLiteral("Wine"));
+    QCOMPARE(window.geometry.size(), QSize(440, 86));
+    const QString props = testkit::run_ok("xprop", {"-id", window.id});
+    QVERIFY2(props.contains(QStringLiteral("_NET_WM_STATE_ABOVE")), qPrintable(props));
+    // Motif hints: decorations given (flag 2), and none of them.
+    QVERIFY2(
+        props.contains(QRegularExpression(R"(_MOTIF_WM_HINTS\S* = 0x[2367], 0x[0-9a-f]+, 0x0,)")),
+        qPrintable(props));
+
+    QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window.geometry, {"#00ff00"}), 1, 15000);
+    testkit::set_net_sysctl(QStringLiteral("ipv4/icmp_echo_ignore_all"), QStringLiteral("1"));
+    QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window.geometry, {"#ff5555"}), 1, 15000);
+    testkit::set_net_sysctl(QStringLiteral("ipv4/icmp_echo_ignore_all"), QStringLiteral("0"));
+    QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window.geometry, {"#00ff00"}), 1, 15000);
+
+    click_close(window);
+    monitor.program.expect_clean_exit(10s);
+}
+
+// Spanish Windows' outputs in code page 850: two replies in green, a timeout and a transmit
+// failure in red (the exact texts are checked by tst_console_ping). No console window shows
+// at any probe.
+void WineTest::spanish_outputs_without_console_windows() {
+    WineMonitor monitor(R"({"titulo":"Consola","intervalo_ping":1,"hosts":[
+        {"ip":"es-reply"},{"ip":"es-timeout"},{"ip":"es-error"},{"ip":"es-oem"}]})");
+    QTemporaryDir logs;
+    const QString log = logs.filePath(QStringLiteral("ping.log"));
+    monitor.use_fake_ping(log);
+    monitor.program.start();
+    const x::Window window = monitor.window(QStringLiteral("Consola"));
+    QCOMPARE(window.geometry.size(), QSize(440, 176));
+    QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window.geometry, {"#00ff00"}), 2, 15000);
+    QCOMPARE(testkit::screen::status_rows(window.geometry, {"#ff5555"}), 2);
+
+    // Over three more passes, twelve more probes: never a window but the monitor's.
+    const qsizetype before = log_of(log).count(u'\n');
+    qsizetype most = 0;
+    while (log_of(log).count(u'\n') < before + 12) {
+        most = std::max(most, visible_windows());
+        QTest::qWait(20);
+    }
+    QCOMPARE(most, 1);
+    QVERIFY(!log_of(log).contains(QStringLiteral("console-window=yes")));
+    click_close(window);
+    monitor.program.expect_clean_exit(10s);
+}
+
+void WineTest::exit_at_once_while_ping_hangs() {
+    WineMonitor monitor(R"({"titulo":"Colgado","hosts":[{"ip":"hang"}]})");
+    QTemporaryDir logs;
+    const QString log = logs.filePath(QStringLiteral("ping.log"));
+    monitor.use_fake_ping(log);
+    monitor.program.start();
+    const x::Window window = monitor.window(QStringLiteral("Colgado"));
+    QVERIFY(testkit::wait_until([&] { return log_of(log).contains(QStringLiteral("hang")); }, 15s));
+    QElapsedTimer clock;
+    clock.start();
+    click_close(window);
+    monitor.program.expect_clean_exit(10s);
+    qInfo("exit with a hung ping took %lld ms", clock.elapsed());
+    if (testkit::TIMING_CHECKED) QVERIFY(clock.elapsed() < 3000);
+}
+
+// Wine docks the tray icon into an XEmbed tray host; its menu's "Salir" ends the program.
+void WineTest::salir_from_the_tray() {
+    QProcess trayer;
+    trayer.start(QStringLiteral("trayer"),
+                 {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
+                  "--height", "32", "--transparent", "false"});
+    QVERIFY(trayer.waitForStarted());
+    std::optional<x::Window> panel;
+    QVERIFY(testkit::wait_until([&] { return (panel = x::find("^panel$")).has_value(); }, 10s));
+    QVERIFY(testkit::wait_until(x::tray_selection_owned, 10s));
+
+    WineMonitor monitor(R"({"titulo":"Bandeja"})");
+    monitor.program.start();
+    const x::Window window = monitor.window(QStringLiteral("Bandeja"));
+    x::click(*testkit::screen::glyph_on_bar(window.geometry, QStringLiteral("#ffff00")));
+    QTRY_VERIFY_WITH_TIMEOUT(!x::is_viewable(window.id), 10000);
+
+    // The icon, found by its teal disc in the panel; its menu, the one window of the program's
+    // class on screen while the main window hides.
+    std::optional<QPoint> icon;
+    QTRY_VERIFY_WITH_TIMEOUT((icon = teal_in(panel->geometry)).has_value(), 15000);
+    x::click(*icon, 3);
+    std::optional<x::Window> menu;
+    QTRY_VERIFY_WITH_TIMEOUT((menu = only_program_window()).has_value(), 10000);
+    x::click(QPoint(menu->geometry.center().x(),
+                    menu->geometry.top() + 3 * menu->geometry.height() / 4));
+    monitor.program.expect_clean_exit(10s);
+    trayer.kill();
+    trayer.waitForFinished();
+}
+
+// Installed silently for this user alone; started from its Start-menu shortcut it runs in the
+// install folder and reads the example configuration there; an upgrade keeps the user's own
+// config.json and so does the uninstaller, which removes everything else.
+void WineTest::installer_per_user_keeps_the_configuration() {
+    Prefix prefix;
+    const QDir build(windows_build());
+    const QStringList setups = build.entryList({"velmaris-monitor-*-win64-setup.exe"});
+    QCOMPARE(setups.size(), 1);
+    const QString setup = build.filePath(setups.first());
+    QCOMPARE(prefix.run({setup, "/S"}), 0);
+
+    QString folder, shortcut;
+    QDirIterator it(prefix.drive_c() + QStringLiteral("/users"), QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QStringLiteral("/AppData/Local/Programs/velmaris-monitor")))
+            folder = path;
+        if (path.endsWith(QStringLiteral("/VELMARIS/Monitor de Red - VELMARIS.lnk")))
+            shortcut = path;
+    }
+    QVERIFY2(!folder.isEmpty(), "installed under the user's own AppData");
+    QVERIFY(!shortcut.isEmpty());
+    for (const char* file :
+         {"velmaris-monitor.exe", "config.json", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
+          "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "platforms/qwindows.dll",
+          "styles/qwindowsvistastyle.dll", "uninstall.exe"})
+        QVERIFY2(QFile::exists(folder + u'/' + QLatin1String(file)), file);
+
+    // From the shortcut: the example configuration of the install folder, three hosts.
+    const QString windows_shortcut =
+        QStringLiteral("C:") + shortcut.mid(prefix.drive_c().size()).replace(u'/', u'\\');
+    QProcess start;
+    start.setProcessEnvironment(prefix.environment());
+    start.start(wine64(), {"start", windows_shortcut});
+    std::optional<x::Window> window;
+    QVERIFY(testkit::wait_until(
+        [&] { return (window = x::find("^Monitor de Red - VELMARIS$")).has_value(); }, 30s));
+    QCOMPARE(window->geometry.size(), QSize(440, 146));
+    click_close(*window);
+    QTRY_VERIFY_WITH_TIMEOUT(!x::find("^Monitor de Red - VELMARIS$"), 10000);
+    start.waitForFinished(10000);
+
+    // The user's own configuration survives an upgrade and the uninstaller.
+    const QByteArray own = R"({"titulo":"Mi red","hosts":[{"ip":"127.0.0.1"}]})";
+    testkit::write_config(folder, own);
+    QCOMPARE(prefix.run({setup, "/S"}), 0);
+    QCOMPARE(log_of(folder + QStringLiteral("/config.json")).toUtf8(), own);
+    prefix.run({folder + QStringLiteral("/uninstall.exe"), "/S"});
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(folder + QStringLiteral("/velmaris-monitor.exe")),
+                             30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(folder + QStringLiteral("/uninstall.exe")), 30000);
+    const QStringList left = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    QVERIFY2(left == QStringList{"config.json"}, qPrintable(left.join(u' ')));
+    QCOMPARE(log_of(folder + QStringLiteral("/config.json")).toUtf8(), own);
+}
+
+QTEST_MAIN(WineTest)
+#include "tst_wine.moc"

@@ -317,11 +317,10 @@ void WineTest::installer_per_user_keeps_the_configuration() {
     QCOMPARE(prefix.run({setup, "/S"}), 0);
     QCOMPARE(log_of(folder + QStringLiteral("/config.json")).toUtf8(), own);
     prefix.run({folder + QStringLiteral("/uninstall.exe"), "/S"});
-    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(folder + QStringLiteral("/velmaris-monitor.exe")),
-                             30000);
-    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(folder + QStringLiteral("/uninstall.exe")), 30000);
-    const QStringList left = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
-    QVERIFY2(left == QStringList{"config.json"}, qPrintable(left.join(u' ')));
+    // The uninstaller runs from a copy of its own: it is done once its shortcut is gone.
+    QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(shortcut), 30000);
+    QTRY_COMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList{"config.json"});
     QCOMPARE(log_of(folder + QStringLiteral("/config.json")).toUtf8(), own);
 }
 

@@ -155,6 +155,7 @@ class WineTest : public QObject {
 private slots:
     void initTestCase();
     void window_and_the_system_ping();
+    void portable_folder_holds_what_it_loads();
     void spanish_outputs_without_console_windows();
     void exit_at_once_while_ping_hangs();
     void salir_from_the_tray();
@@ -192,6 +193,39 @@ void WineTest::window_and_the_system_ping() {
 
     click_close(window);
     monitor.program.expect_clean_exit(10s);
+}
+
+// Every DLL of the folder is loaded, and no DLL of the program's comes from anywhere else:
+// Wine's own DLLs are builtin, the folder's are native.
+void WineTest::portable_folder_holds_what_it_loads() {
+    WineMonitor monitor(R"({"titulo":"Carga"})");
+    monitor.program.set_env(QStringLiteral("WINEDEBUG"), QStringLiteral("+loaddll"));
+    monitor.program.start();
+    click_close(monitor.window(QStringLiteral("Carga")));
+    QVERIFY(monitor.program.wait_finished(10s));
+    const QString trace = QString::fromUtf8(monitor.program.process().readAllStandardError());
+    const QString deploy = windows_build() + QStringLiteral("/deploy");
+    QStringList loaded, from_elsewhere;
+    static const QRegularExpression native(QStringLiteral("Loaded L\"([^\"]+)\" at \\S+: native"));
+    for (auto m = native.globalMatch(trace); m.hasNext();) {
+        const QString path =
+            m.next().captured(1).replace(QLatin1String("\\\\"), QLatin1String("/"));
+        if (path.endsWith(QLatin1String(".exe"), Qt::CaseInsensitive)) continue;
+        const QString unix_path = path.mid(2);  // past "Z:"
+        if (unix_path.startsWith(deploy + u'/'))
+            loaded << unix_path.mid(deploy.size() + 1).toLower();
+        else
+            from_elsewhere << path;
+    }
+    QStringList shipped;
+    QDirIterator it(deploy, {"*.dll"}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) shipped << it.next().mid(deploy.size() + 1).toLower();
+    loaded.removeDuplicates();
+    loaded.sort();
+    shipped.sort();
+    QVERIFY2(loaded == shipped,
+             qPrintable(loaded.join(u' ') + QStringLiteral(" / ") + shipped.join(u' ')));
+    QVERIFY2(from_elsewhere.isEmpty(), qPrintable(from_elsewhere.join(u' ')));
 }
 
 // Spanish Windows' outputs in code page 850: two replies in green, a timeout and a transmit

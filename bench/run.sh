@@ -17,7 +17,7 @@ idle_seconds=$((short ? 3 : 60))
 growth_passes=$((short ? 100 : 1000))  # 20 hosts each: 2,000 or 20,000 probes
 
 fake=$build/bench/fake
-program=$build/src/velmaris-monitor
+program=$build/src/app/velmaris-monitor
 bare=$build/bench/bare_window
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

@@ -5,4 +5,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
 cd "${1:-$root/examples}"
-exec "${BUILD_DIR:-$root/build}/src/velmaris-monitor"
+exec "${BUILD_DIR:-$root/build}/src/app/velmaris-monitor"

@@ -14,7 +14,7 @@ fi
 trayer --edge top --align right --widthtype pixel --width 120 --height 32 --transparent false &
 tray=$!
 cd "$root/examples"
-"$build/src/velmaris-monitor" &
+"$build/src/app/velmaris-monitor" &
 app=$!
 trap 'kill $app $tray 2>/dev/null || true' EXIT
 

@@ -7,16 +7,7 @@ packages=(
     # the installer, and Wine to run the program and its tests
     nsis wine64 wine locales
 )
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-    sudo=""
-    [[ $(id -u) -eq 0 ]] || sudo="sudo"
-    $sudo apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$(dirname "$0")/../install-packages.sh" "${packages[@]}"
 # Wine takes its locale, and with it the console code page (850), from LANG: es_ES.UTF-8.
 if ! locale -a 2>/dev/null | grep -qi '^es_ES\.utf-\?8$'; then
     sudo=""

@@ -66,9 +66,9 @@ inline const FontSpec CREDITS_FONT{SANS_FAMILIES, 8};
 inline const FontSpec CLOSE_GLYPH_FONT{GLYPH_FAMILIES, 11, true};
 inline const FontSpec MINIMIZE_GLYPH_FONT{GLYPH_FAMILIES, 11};
 
-inline QFont make_font(const FontSpec& spec) {
-    QFont font(spec.families.first(), spec.points, spec.bold ? QFont::Bold : QFont::Normal);
-    font.setFamilies(spec.families);
+inline QFont make_font(const FontSpec& face) {
+    QFont font(face.families.first(), face.points, face.bold ? QFont::Bold : QFont::Normal);
+    font.setFamilies(face.families);
     return font;
 }
 

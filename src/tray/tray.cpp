@@ -14,26 +14,32 @@ QImage make_tray_image() {
 }
 
 Tray::Tray(QWidget* window, QString title, std::function<void()> on_exit)
-    : _window(window), _title(std::move(title)), _host_watch(new TrayHostWatch(this)) {
+    : _window(window), _title(std::move(title)) {
     _menu.addAction(QStringLiteral("Restaurar"), [this] { on_restore(); });
     _menu.addAction(QStringLiteral("Salir"), std::move(on_exit));
-    // A panel that crashes or quits takes the icon with it: nothing could bring the window
-    // back, so it comes back by itself, as where no tray was there to begin with.
-    connect(_host_watch, &TrayHostWatch::host_changed, this, [this](bool present) {
-        if (!present && _tray_icon) on_restore();
-    });
 }
 
 Tray::~Tray() = default;
 
 void Tray::minimize_to_tray() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
+    if (!_host_watch) watch_tray_host();
     _window->hide();
     stop();
     _tray_icon = std::make_unique<QSystemTrayIcon>(QIcon(QPixmap::fromImage(make_tray_image())));
     _tray_icon->setToolTip(_title);
     _tray_icon->setContextMenu(&_menu);
     _tray_icon->show();
+}
+
+// A panel that crashes or quits takes the icon with it: nothing could bring the window back,
+// so it comes back by itself, as where no tray was there to begin with. Watched from the first
+// minimise on, so that start-up does not pay for it.
+void Tray::watch_tray_host() {
+    _host_watch = new TrayHostWatch(this);
+    connect(_host_watch, &TrayHostWatch::host_changed, this, [this](bool present) {
+        if (!present && _tray_icon) on_restore();
+    });
 }
 
 void Tray::stop() {

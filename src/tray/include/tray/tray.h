@@ -36,12 +36,13 @@ public:
 
 private:
     void on_restore();
+    void watch_tray_host();
 
     QWidget* _window;
     QString _title;
     QMenu _menu;
     std::unique_ptr<QSystemTrayIcon> _tray_icon;  // while the window hides behind it
-    TrayHostWatch* _host_watch;
+    TrayHostWatch* _host_watch = nullptr;
 };
 
 }  // namespace velmaris

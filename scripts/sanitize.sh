@@ -8,9 +8,10 @@ kind=${1:?address or thread}
 case $kind in
     address) flags=address,undefined tests=. ;;
     # The suites whose threads are the program's own: the polling thread, its hand-over to the
-    # UI thread, the probe's child processes. Qt's libraries are not built with ThreadSanitizer,
-    # so under a display its own threads (the xcb event reader, D-Bus) are reported falsely.
-    thread) flags=thread tests='tst_polling|tst_probe$' ;;
+    # UI thread and what the UI thread does with it (the rows and their blinks, offscreen), the
+    # probe's child processes. Qt's libraries are not built with ThreadSanitizer, so under a
+    # display its own threads (the xcb event reader, D-Bus) would be reported falsely.
+    thread) flags=thread tests='tst_polling|tst_probe$|tst_ui_threads' ;;
     *) echo "unknown kind: $kind" >&2; exit 2 ;;
 esac
 build=$root/build-$kind
@@ -22,4 +23,4 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # die_after_fork=0: QProcess forks the threaded program to start ping, which execs at once.
 export TSAN_OPTIONS=suppressions=$root/scripts/sanitizer/tsan.supp:halt_on_error=1:exitcode=23:die_after_fork=0
 cd "$build"
-ctest --output-on-failure --parallel 2 -R "$tests"
+"$root/scripts/ctest-checked.sh" --parallel 2 -R "$tests"

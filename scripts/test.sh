@@ -10,13 +10,17 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # The Windows leg needs a Qt for Windows: ../shared's archive (CI always has it), QT_WIN or
 # QT_WIN_ARCHIVE, or one already unpacked by an earlier build; scripts/windows/build-qt.sh
 # makes one from Debian's source.
+windows_status=0
 windows_build=${WINDOWS_BUILD_DIR:-$root/build-windows}
 archive=${QT_WIN_ARCHIVE:-$root/../shared/windows/qt-6.4.2-mingw-w64-x86_64.tar.xz}
 if [[ -n ${CI:-} || -n ${QT_WIN:-} || -f $archive || -f $windows_build/qt/lib/cmake/Qt6/Qt6Config.cmake ]]; then
     "$root/scripts/windows/build.sh"
-    "$root/scripts/windows/test.sh"
+    "$root/scripts/windows/test.sh" || windows_status=$?
 else
     echo "== the Windows leg is left out: no Qt for Windows at $archive (see scripts/windows/build-qt.sh)"
 fi
 cd "${BUILD_DIR:-$root/build}"
-ctest --output-on-failure --parallel 2 "$@"
+status=0
+"$root/scripts/ctest-checked.sh" --parallel 2 "$@" || status=$?
+((windows_status == 0)) || echo "== the Windows leg failed (see above)"
+((status == 0 && windows_status == 0))

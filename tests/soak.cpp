@@ -16,6 +16,7 @@ namespace {
 struct Sample {
     qint64 seconds;
     long rss_kib, threads, fds;
+    long probes = 0;
 };
 
 long status_field(qint64 pid, const char* name) {
@@ -55,8 +56,10 @@ void Soak::soak() {
     QVERIFY(
         testkit::wait_until([] { return x::find(QStringLiteral("^panel$")).has_value(); }, 10s));
 
-    // The stand-in: in "cycle" mode each address answers six probes, fails three, then hangs
-    // (until the probe's time limit ends it); "up" and "down" fix every host's answer.
+    // The stand-in: in "cycle" mode host i (127.0.0.i) walks a cycle of 100 probes from its own
+    // offset (5 i): in each ten, six answers and four failures, and once in the hundred a hang
+    // (until the probe's time limit ends it). So every pass holds answers and failures, and one
+    // pass in five a single hang. "up" and "down" fix every host's answer.
     QTemporaryDir bin;
     const QString mode = bin.path() + QStringLiteral("/mode");
     auto set_mode = [&](const char* m) {
@@ -69,13 +72,24 @@ void Soak::soak() {
                           QStringLiteral(R"(
 dir='%1'; ip=$6; m=$(cat "$dir/mode")
 n=$(cat "$dir/count-$ip" 2>/dev/null || echo 0); echo $((n + 1)) > "$dir/count-$ip"
+p=$(((n + 5 * ${ip##*.}) % 100))
 reply() { echo "64 bytes from $ip: icmp_seq=1 ttl=64 time=0.$((n % 9 + 1)) ms"; }
 none() { echo '1 packets transmitted, 0 received, 100% packet loss, time 0ms'; }
 case $m in up) reply ;; down) none ;;
-  *) case $((n % 10)) in [0-5]) reply ;; [6-8]) none ;; *) exec sleep 600 ;; esac ;;
+  *) if [ $p -eq 99 ]; then exec sleep 600; fi
+     case $((p % 10)) in [0-5]) reply ;; *) none ;; esac ;;
 esac
 )")
                               .arg(bin.path()));
+    // Probes run so far: the stand-in's counts added up.
+    const auto probes = [&] {
+        long total = 0;
+        for (const QString& name : QDir(bin.path()).entryList({QStringLiteral("count-*")})) {
+            QFile count(bin.filePath(name));
+            if (count.open(QIODevice::ReadOnly)) total += count.readAll().trimmed().toLong();
+        }
+        return total;
+    };
 
     QByteArray hosts;
     for (int i = 1; i <= 20; ++i)
@@ -95,12 +109,20 @@ esac
     clock.start();
     while (clock.elapsed() < minutes * 60'000LL) {
         samples.append(sample(pid, clock.elapsed() / 1000));
-        const Sample& s = samples.last();
-        qInfo("%4llds  rss %ld KiB  threads %ld  fds %ld", s.seconds, s.rss_kib, s.threads, s.fds);
+        Sample& s = samples.last();
+        s.probes = probes();
+        qInfo("%4llds  rss %ld KiB  threads %ld  fds %ld  probes %ld", s.seconds, s.rss_kib,
+              s.threads, s.fds, s.probes);
         QTest::qWait(30'000);
         QVERIFY(program.process().state() == QProcess::Running);
     }
     samples.append(sample(pid, clock.elapsed() / 1000));
+    samples.last().probes = probes();
+    // A pass with a hang lasts its 20 s, the others about a second: well over 500 probes in three
+    // minutes, unless polling stalls.
+    const long least = 500L * minutes / 3;
+    qInfo("%ld probes in %d minutes (at least %ld)", samples.last().probes, minutes, least);
+    QVERIFY2(samples.last().probes >= least, "polling keeps going through hangs");
 
     // Every row follows its host: all up, then all down. A hang in flight may take its time.
     set_mode("up");

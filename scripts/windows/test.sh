@@ -18,7 +18,7 @@ fi
 export VELMARIS_WINDOWS_BUILD=$build
 wine64=/usr/lib/wine/wine64
 runtime="Z:$build/qt/bin;Z:$build/packaging/windows/runtime"
-passed=0 failed=0
+passed=0 failed=0 skipped=()
 for suite in tst_config tst_classifier tst_polling tst_row_look tst_console_ping; do
     work=$(mktemp -d)
     cp -a "$base" "$work/prefix"
@@ -35,16 +35,27 @@ for suite in tst_config tst_classifier tst_polling tst_row_look tst_console_ping
     if ((rc != 0)); then
         grep -E -A3 '^FAIL' "$work/result.txt" 2>/dev/null || cat "$work/stderr"
         failed=$((failed + 1))
+    elif grep -q '^SKIP ' "$work/result.txt"; then
+        skipped+=("$suite: $(grep -m1 '^SKIP ' "$work/result.txt" | sed 's/^SKIP *: //')")
     else
         passed=$((passed + 1))
     fi
     rm -rf "$work"
 done
 echo "== tst_wine: the program under Wine"
-if "$root/tests/in-netns.sh" "$root/tests/with-x.sh" --wm "$linux_build/tests/tst_wine" -maxwarnings 0; then
-    passed=$((passed + 1))
+log=$(mktemp)
+if "$root/tests/in-netns.sh" "$root/tests/with-x.sh" --wm "$linux_build/tests/tst_wine" -maxwarnings 0 |
+    tee "$log"; then
+    if grep -q '^SKIP ' "$log"; then
+        skipped+=("tst_wine: $(grep -m1 '^SKIP ' "$log" | sed 's/^SKIP *: //')")
+    else
+        passed=$((passed + 1))
+    fi
 else
     failed=$((failed + 1))
 fi
-echo "windows: $passed passed, $failed failed"
-((failed == 0))
+rm -f "$log"
+# A skip is no pass: named here, and a failure under CI.
+for s in "${skipped[@]}"; do echo "== did not run: $s"; done
+echo "windows: $passed passed, $failed failed, ${#skipped[@]} skipped"
+((failed == 0)) && { [[ -z ${CI:-} ]] || ((${#skipped[@]} == 0)); }

@@ -1,13 +1,71 @@
 #include "polling/worker.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
+
+#if defined(__SANITIZE_THREAD__)
+#define VELMARIS_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define VELMARIS_TSAN 1
+#endif
+#endif
+#ifdef VELMARIS_TSAN
+#include <sanitizer/tsan_interface.h>
+#endif
 
 namespace velmaris {
 
+namespace {
+
+// ThreadSanitizer cannot see the locks of Qt's event queue (Qt is not built with it), so it is
+// told here that posting an update happens before its delivery: the two ends of one hand-over
+// name the same address, the event's own.
+#ifdef VELMARIS_TSAN
+void handed_over(void* event) { __tsan_release(event); }
+void taken_over(void* event) { __tsan_acquire(event); }
+#else
+void handed_over(void*) {}
+void taken_over(void*) {}
+#endif
+
+const QEvent::Type ROW_UPDATE_EVENT = static_cast<QEvent::Type>(QEvent::registerEventType());
+
+struct RowUpdateEvent : QEvent {
+    RowUpdateEvent(int row_, RowUpdate update_)
+        : QEvent(ROW_UPDATE_EVENT), row(row_), update(std::move(update_)) {}
+    const int row;
+    const RowUpdate update;
+};
+
+// Lives on the UI thread (a child of the context) and carries out the updates posted to it.
+class RowUpdateReceiver : public QObject {
+public:
+    RowUpdateReceiver(QObject* context, std::function<void(int, const RowUpdate&)> on_ui)
+        : QObject(context), _on_ui(std::move(on_ui)) {}
+
+    bool event(QEvent* event) override {
+        taken_over(event);  // first: even its type was written on the polling thread
+        if (event->type() != ROW_UPDATE_EVENT) return QObject::event(event);
+        const auto* update = static_cast<const RowUpdateEvent*>(event);
+        _on_ui(update->row, update->update);
+        return true;
+    }
+
+private:
+    const std::function<void(int, const RowUpdate&)> _on_ui;
+};
+
+}  // namespace
+
 UpdateFn on_ui_thread(QObject* context, std::function<void(int row, const RowUpdate&)> on_ui) {
-    return [context, on_ui = std::move(on_ui)](int row, const RowUpdate& update) {
-        QMetaObject::invokeMethod(
-            context, [on_ui, row, update] { on_ui(row, update); }, Qt::QueuedConnection);
+    auto* receiver = new RowUpdateReceiver(context, std::move(on_ui));
+    return [receiver](int row, const RowUpdate& update) {
+        auto* event = new RowUpdateEvent(row, update);
+        handed_over(event);
+        // Posted events to one receiver are delivered in the order they were posted.
+        QCoreApplication::postEvent(receiver, event);
     };
 }
 

@@ -92,16 +92,28 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds tim
 }
 
 bool in_private_netns() {
-    // in-netns.sh records the namespace it left behind.
+    // in-netns.sh records the namespace it left behind: this one must be another.
     const QByteArray outer = qgetenv("VELMARIS_OUTER_NETNS");
     struct stat own {};
     if (outer.isEmpty() || stat("/proc/self/ns/net", &own) != 0) return false;
     if (QByteArray::number(static_cast<qulonglong>(own.st_ino)) == outer) return false;
-    // And it holds nothing but loopback, as a namespace of the tests' own does.
-    const QStringList links =
-        run_ok(QStringLiteral("ip"), {QStringLiteral("-o"), QStringLiteral("link")})
+    // And nothing but loopback is up or has an address. A new namespace may hold the kernel's
+    // fallback tunnels (sit0, tunl0, ip6tnl0, gre0, ...): always down, without an address.
+    const auto lines = [](const QString& object) {
+        return run_ok(QStringLiteral("ip"), {QStringLiteral("-o"), object})
             .split(u'\n', Qt::SkipEmptyParts);
-    return links.size() == 1 && links[0].contains(QStringLiteral(": lo:"));
+    };
+    // "2: sit0@NONE: <NOARP> mtu 1480 ..." and "1: lo    inet 127.0.0.1/8 ...".
+    static const QRegularExpression link_line(QStringLiteral(R"(^\d+:\s+([^:@\s]+)[^<]*<([^>]*)>)"));
+    for (const QString& line : lines(QStringLiteral("link"))) {
+        const auto m = link_line.match(line);
+        if (!m.hasMatch()) return false;
+        if (m.captured(1) != u"lo" && m.captured(2).split(u',').contains(u"UP")) return false;
+    }
+    static const QRegularExpression addr_line(QStringLiteral(R"(^\d+:\s+(\S+))"));
+    for (const QString& line : lines(QStringLiteral("addr")))
+        if (addr_line.match(line).captured(1) != u"lo") return false;
+    return true;
 }
 
 void set_net_sysctl(const QString& name, const QString& value) {

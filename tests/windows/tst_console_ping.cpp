@@ -23,13 +23,33 @@ QString fake_ping_dir() {
                                     QStringLiteral("/fake-ping"));
 }
 
-// A namespace of the test's own holds loopback alone; the machine's own never.
+// A namespace of the test's own: not the one in-netns.sh left (the namespace file's inode,
+// which Wine reports as the file index), and no link but loopback up. A new namespace may hold
+// the kernel's fallback tunnels (sit0, tunl0, ...), always down.
 bool in_private_netns() {
+    const QByteArray outer = qgetenv("VELMARIS_OUTER_NETNS");
+    if (outer.isEmpty()) return false;
+    HANDLE ns = CreateFileW(L"Z:\\proc\\self\\ns\\net", GENERIC_READ,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (ns == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool known = GetFileInformationByHandle(ns, &info);
+    CloseHandle(ns);
+    const quint64 inode = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    if (!known || inode == 0 || QByteArray::number(inode) == outer) return false;
     QFile dev(QStringLiteral("Z:/proc/net/dev"));
-    if (qEnvironmentVariableIsEmpty("VELMARIS_OUTER_NETNS") || !dev.open(QIODevice::ReadOnly))
-        return false;
+    if (!dev.open(QIODevice::ReadOnly)) return false;
     const QList<QByteArray> lines = dev.readAll().trimmed().split('\n');
-    return lines.size() == 3 && lines[2].trimmed().startsWith("lo:");
+    for (const QByteArray& line : lines.mid(2)) {  // two lines of headings
+        const QByteArray name = line.trimmed().split(':').value(0);
+        if (name == "lo") continue;
+        QFile flags(QStringLiteral("Z:/sys/class/net/%1/flags").arg(QString::fromLatin1(name)));
+        if (!flags.open(QIODevice::ReadOnly)) return false;
+        bool parsed = false;
+        const uint value = flags.readAll().trimmed().toUInt(&parsed, 16);
+        if (!parsed || (value & 0x1)) return false;  // IFF_UP
+    }
+    return true;
 }
 
 void set_echo_ignore(const char* value) {

@@ -26,7 +26,8 @@ using ProbeFn = std::function<ProbeResult(const QJsonValue& host)>;
 using UpdateFn = std::function<void(int row, const RowUpdate& update)>;
 
 // An UpdateFn that runs `on_ui` on the thread of `context` (the UI thread), in the order the
-// updates came: widgets are only ever touched there.
+// updates came: widgets are only ever touched there. Call it on that thread; the updates stop
+// with `context`.
 UpdateFn on_ui_thread(QObject* context, std::function<void(int row, const RowUpdate&)> on_ui);
 
 class PollingWorker {

@@ -74,6 +74,10 @@ idle=$(($(cpu_ticks "$started") - before))
 kill "$started"
 wait "$started" 2>/dev/null || true
 
+echo "== reading one output: real outputs of Windows' ping in many languages and of iputils"
+read -r _ classify_median classify_worst < <("$build/bench/bench_classify" \
+    "$root/tests/data/windows-languages.jsonl" $((short ? 200 : 2000)) | grep '^classify_ns')
+
 echo "== growth: $((growth_passes * 20)) probes"
 PATH="$fake:$PATH" FAKE_PING_ALTERNATE=1 "$build/bench/bench_monitor" 20 "$growth_passes" >"$work/growth"
 read -r _ rss_first rss_last < <(grep '^rss_kib' "$work/growth")
@@ -87,6 +91,7 @@ cat <<EOT
 | idle CPU over ${idle_seconds} s | $idle ticks | | | 0 ticks |
 | memory after first pass (RSS, median) | $((rss / 1024)) MiB | $((rss_bare / 1024)) MiB | $(ratio "$rss" "$rss_bare") | ≤ 1.15 |
 | start-up to window mapped (median) | $((up / 1000)) ms | $((up_bare / 1000)) ms | $(ratio "$up" "$up_bare") | ≤ 1.15 |
+| reading one output (per output) | median $(ratio "$classify_median" 1000) µs, worst $(ratio "$classify_worst" 1000) µs | | | µs |
 | update latency, ping end to status set | median $lat_med µs, worst $lat_max µs | | | < 5 ms, < 20 ms |
 | growth over $((growth_passes * 20)) probes | RSS $((rss_last - rss_first)) KiB, threads $threads_first → $threads_last | | | < 1 MiB, same |
 EOT

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace std::chrono_literals;
 namespace x = testkit::x;
 namespace screen = testkit::screen;
@@ -70,7 +72,7 @@ void Soak::soak() {
     set_mode("cycle");
     testkit::write_script(bin.path(), QStringLiteral("ping"),
                           QStringLiteral(R"(
-dir='%1'; ip=$6; m=$(cat "$dir/mode")
+dir='%1'; for ip; do :; done; m=$(cat "$dir/mode")  # the address is the last argument
 n=$(cat "$dir/count-$ip" 2>/dev/null || echo 0); echo $((n + 1)) > "$dir/count-$ip"
 p=$(((n + 5 * ${ip##*.}) % 100))
 reply() { echo "64 bytes from $ip: icmp_seq=1 ttl=64 time=0.$((n % 9 + 1)) ms"; }
@@ -116,17 +118,27 @@ esac
         QTest::qWait(30'000);
         QVERIFY(program.process().state() == QProcess::Running);
     }
-    samples.append(sample(pid, clock.elapsed() / 1000));
-    samples.last().probes = probes();
+    const long run_probes = probes();
     // A pass with a hang lasts its 20 s, the others about a second: well over 500 probes in three
     // minutes, unless polling stalls.
     const long least = 500L * minutes / 3;
-    qInfo("%ld probes in %d minutes (at least %ld)", samples.last().probes, minutes, least);
-    QVERIFY2(samples.last().probes >= least, "polling keeps going through hangs");
+    qInfo("%ld probes in %d minutes (at least %ld)", run_probes, minutes, least);
+    QVERIFY2(run_probes >= least, "polling keeps going through hangs");
 
     // Every row follows its host: all up, then all down. A hang in flight may take its time.
     set_mode("up");
     QTRY_COMPARE_WITH_TIMEOUT(screen::status_rows(window->geometry, {"#00ff00"}), 20, 60'000);
+    // The last figures, with no ping hanging: a ping in flight holds a few descriptors of its
+    // own for as long as it runs, so the fewest of several quick looks counts.
+    Sample last = sample(pid, clock.elapsed() / 1000);
+    for (int look = 0; look < 20; ++look) {
+        QTest::qWait(50);
+        const Sample now = sample(pid, clock.elapsed() / 1000);
+        last.fds = std::min(last.fds, now.fds);
+        last.threads = std::min(last.threads, now.threads);
+        last.rss_kib = std::min(last.rss_kib, now.rss_kib);
+    }
+    last.probes = probes();
     set_mode("down");
     QTRY_COMPARE_WITH_TIMEOUT(screen::status_rows(window->geometry, {"#ff5555"}), 20, 60'000);
 
@@ -163,14 +175,14 @@ esac
     trayer.kill();
     trayer.waitForFinished();
 
-    // Flat: against the sample after the first minute, once caches have filled.
+    // Flat: against the sample after the first minute, once caches have filled (a ping may
+    // have been in flight then, so the descriptors may not be more than then).
     const Sample settled = samples.size() > 2 ? samples[2] : samples.first();
-    const Sample last = samples.last();
     qInfo("settled: rss %ld KiB threads %ld fds %ld; end: rss %ld KiB threads %ld fds %ld",
           settled.rss_kib, settled.threads, settled.fds, last.rss_kib, last.threads, last.fds);
     QVERIFY2(last.rss_kib - settled.rss_kib < 1024, "memory stays flat");
     QCOMPARE(last.threads, settled.threads);
-    QCOMPARE(last.fds, settled.fds);
+    QVERIFY2(last.fds <= settled.fds, "open files stay flat");
 }
 
 QTEST_MAIN(Soak)

@@ -105,10 +105,9 @@ void UiThreadsTest::rows_follow_a_running_worker() {
         QCOMPARE(labels.status->text(), last.msg);
         QCOMPARE(labels.status->palette().color(QPalette::WindowText).name(),
                  status_color(last.ok));
-        for (const QWidget* part : {static_cast<QWidget*>(labels.frame),
-                                    static_cast<QWidget*>(labels.name),
-                                    static_cast<QWidget*>(labels.ip),
-                                    static_cast<QWidget*>(labels.status)})
+        for (const QWidget* part :
+             {static_cast<QWidget*>(labels.frame), static_cast<QWidget*>(labels.name),
+              static_cast<QWidget*>(labels.ip), static_cast<QWidget*>(labels.status)})
             QCOMPARE(background_of(part), BG);
     }
 }

@@ -19,24 +19,35 @@ export VELMARIS_WINDOWS_BUILD=$build
 wine64=/usr/lib/wine/wine64
 runtime="Z:$build/qt/bin;Z:$build/packaging/windows/runtime"
 passed=0 failed=0 skipped=()
-for suite in tst_config tst_classifier tst_polling tst_row_look tst_console_ping; do
+# Each run: the suite, the locale Wine starts in, and (for the code-page runs) the OEM code
+# page that locale must give and the one test function to run.
+runs=(
+    "tst_config es_ES.UTF-8" "tst_classifier es_ES.UTF-8" "tst_polling es_ES.UTF-8"
+    "tst_row_look es_ES.UTF-8" "tst_console_ping es_ES.UTF-8"
+    "tst_console_ping ru_RU.UTF-8 866 outputs_in_the_users_code_page"
+    "tst_console_ping ja_JP.UTF-8 932 outputs_in_the_users_code_page"
+    "tst_console_ping ko_KR.UTF-8 949 outputs_in_the_users_code_page"
+)
+for run in "${runs[@]}"; do
+    read -r suite locale oemcp function <<<"$run"
+    name="$suite${function:+ ($locale)}"
     work=$(mktemp -d)
     cp -a "$base" "$work/prefix"
     # The suite and its wineserver inside the namespace; QtTest under Wine writes to a file.
     set +e
     WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d" \
-        LANG=es_ES.UTF-8 WINEPATH="$runtime" \
-        "$root/tests/in-netns.sh" sh -c '"$1" "$2" -o "$3,txt"; rc=$?; wineserver -w; exit $rc' \
-        run "$wine64" "$build/$suite.exe" "$work/result.txt" >/dev/null 2>"$work/stderr"
+        LANG=$locale LC_ALL=$locale VELMARIS_OEMCP=${oemcp:-} WINEPATH="$runtime" \
+        "$root/tests/in-netns.sh" sh -c '"$1" "$2" -o "$3,txt" $4; rc=$?; wineserver -w; exit $rc' \
+        run "$wine64" "$build/$suite.exe" "$work/result.txt" "${function:-}" >/dev/null 2>"$work/stderr"
     rc=$?
     set -e
     totals=$(grep '^Totals' "$work/result.txt" 2>/dev/null || echo "no result")
-    echo "== $suite (Wine): $totals"
+    echo "== $name (Wine): $totals"
     if ((rc != 0)); then
         grep -E -A3 '^FAIL' "$work/result.txt" 2>/dev/null || cat "$work/stderr"
         failed=$((failed + 1))
     elif grep -q '^SKIP ' "$work/result.txt"; then
-        skipped+=("$suite: $(grep -m1 '^SKIP ' "$work/result.txt" | sed 's/^SKIP *: //')")
+        skipped+=("$name: $(grep -m1 '^SKIP ' "$work/result.txt" | sed 's/^SKIP *: //')")
     else
         passed=$((passed + 1))
     fi

@@ -23,8 +23,12 @@ namespace {
 // told here that posting an update happens before its delivery: the two ends of one hand-over
 // name the same address, the event's own.
 #ifdef VELMARIS_TSAN
-void handed_over(void* event) { __tsan_release(event); }
-void taken_over(void* event) { __tsan_acquire(event); }
+void handed_over(void* event) {
+    __tsan_release(event);
+}
+void taken_over(void* event) {
+    __tsan_acquire(event);
+}
 #else
 void handed_over(void*) {}
 void taken_over(void*) {}

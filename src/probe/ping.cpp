@@ -1,6 +1,7 @@
 #include "probe/ping.h"
 
 #include "platform/platform.h"
+#include "probe/ping_words.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -12,29 +13,55 @@
 namespace velmaris {
 namespace {
 
-// A reply line carries its time as time=14ms, time=0.045 ms, time<1ms or, on Spanish Windows,
-// tiempo=14ms and tiempo<1m. The "=" or "<" is required: iputils' summary line says
-// "time 0ms" for the whole run even when nothing answered.
-const QRegularExpression RE_TIME_MS(
-    QStringLiteral(R"((?:tiempo|time)[=<]\s*([0-9]+(?:\.[0-9]+)?)\s*ms?\b)"));
+// A reply line carries its time as time=14ms, time=0.045 ms, time<1ms, tiempo<1m, temps=6 ms,
+// 時間 =7ms or время=37мс: a time word of any language, "=" or "<" (a space may come before
+// it), the number, the unit as a word of its own. The "=" or "<" is required: iputils'
+// summary line says "time 0ms" for the whole run even when nothing answered, and the
+// statistics lines ("Minimum = 0ms", "Среднее = 0 мсек") carry no time word.
+QRegularExpression reply_time_pattern() {
+    QStringList words, units;
+    for (const ReplyWord& reply : reply_words()) {
+        words << QRegularExpression::escape(reply.time_word.toString().toLower());
+        units << QRegularExpression::escape(reply.unit.toString().toLower());
+    }
+    words.removeDuplicates();
+    units.removeDuplicates();
+    // Longest first, so that "ms" is tried before its cut form "m".
+    const auto longest_first = [](const QString& a, const QString& b) {
+        return a.size() > b.size();
+    };
+    std::stable_sort(units.begin(), units.end(), longest_first);
+    const QRegularExpression pattern(
+        QStringLiteral(R"((?:%1) ?[=<]\s*([0-9]+(?:\.[0-9]+)?)\s*(?:%2)(?![\p{L}\p{N}_]))")
+            .arg(words.join(u'|'), units.join(u'|')));
+    pattern.optimize();
+    return pattern;
+}
 
 // Tried in order when no reply time is found; the first row with a word in the output wins.
 struct Keywords {
-    QList<QLatin1String> words;
+    QStringList words;
     QString msg;
 };
 
+QList<Keywords> build_keyword_table() {
+    const std::pair<Failure, QString> rows[] = {{Failure::Unreachable, NO_REPLY},
+                                                {Failure::TimedOut, NO_REPLY},
+                                                {Failure::UnknownHost, NO_REPLY},
+                                                {Failure::Local, PROBE_ERROR}};
+    QList<Keywords> table;
+    for (const auto& [failure, msg] : rows) {
+        Keywords row{{}, msg};
+        for (const FailureWord& word : failure_words())
+            if (word.failure == failure) row.words << word.text.toString().toLower();
+        row.words.removeDuplicates();
+        table << row;
+    }
+    return table;
+}
+
 const QList<Keywords>& keyword_table() {
-    static const QList<Keywords> table{
-        {{QLatin1String("inaccesible"), QLatin1String("unreachable")}, NO_REPLY},
-        {{QLatin1String("tiempo de espera"), QLatin1String("request timed out"),
-          QLatin1String("tiempo excedido")},
-         NO_REPLY},
-        {{QLatin1String("could not find host"), QLatin1String("no se puede")}, NO_REPLY},
-        {{QLatin1String("general failure"), QLatin1String("error"),
-          QLatin1String("transmit failed")},
-         PROBE_ERROR},
-    };
+    static const QList<Keywords> table = build_keyword_table();
     return table;
 }
 
@@ -79,10 +106,11 @@ std::optional<QStringList> ping_arguments(Platform platform, const QString& ip) 
 ProbeResult parse_ping_output(const QString& out) {
     const QString s = out.toLower();
     if (s.trimmed().isEmpty()) return {false, NO_REPLY};
+    static const QRegularExpression RE_TIME_MS = reply_time_pattern();  // built once
     if (const auto m = RE_TIME_MS.match(s); m.hasMatch())
         return {true, m.captured(1) + QStringLiteral(" ms")};
     for (const Keywords& row : keyword_table())
-        for (const QLatin1String word : row.words)
+        for (const QString& word : row.words)
             if (s.contains(word)) return {false, row.msg};
     return {false, NO_REPLY};
 }

@@ -6,6 +6,15 @@
 
 #include <QtTest>
 
+namespace velmaris {
+// How QCOMPARE shows a result that is not what was wanted.
+inline char* toString(const ProbeResult& result) {
+    return QTest::toString(
+        QStringLiteral("{%1, \"%2\"}")
+            .arg(result.ok ? QStringLiteral("ok") : QStringLiteral("not ok"), result.msg));
+}
+}  // namespace velmaris
+
 inline void add_ping_output_rows() {
     QTest::addColumn<QString>("out");
     QTest::addColumn<bool>("ok");
@@ -88,6 +97,76 @@ inline void add_ping_output_rows() {
     row("en unknown host",
         "Ping request could not find host nohost. Please check the name and try again.\r\n", false,
         none);
+
+    row("en unreachable counted as received",
+        "Reply from 10.0.0.1: Destination host unreachable.\r\n\r\nPing statistics for "
+        "10.0.0.9:\r\n    Packets: Sent = 1, Received = 1, Lost = 0 (0% loss),\r\n",
+        false, none);
+    row("en statistics only",
+        "Approximate round trip times in milli-seconds:\r\n    Minimum = 0ms, Maximum = 0ms, "
+        "Average = 0ms\r\n",
+        false, none);
+    row("en IPv6 reply", "Reply from ::1: time<1ms \r\n", true, "1 ms");
+    row("es statistics times",
+        "Tiempos aproximados de ida y vuelta en milisegundos:\r\n    Mínimo = 0ms, Máximo = 0ms, "
+        "Media = 0ms\r\n",
+        false, none);
+
+    // Windows, display languages the captured sample (data/windows-languages.jsonl) lacks.
+    row("it reply", "Risposta da 10.0.0.1: byte=32 durata=14ms TTL=64", true, "14 ms");
+    row("it XP reply", "Risposta da 10.0.0.1: byte=32 tempo<1ms TTL=128", true, "1 ms");
+    row("it timeout", "Richiesta scaduta.", false, none);
+    row("it general failure", "PING: trasmissione non riuscita. Errore generale.", false, error);
+    row("nl reply", "Antwoord van 10.0.0.1: bytes=32 tijd=14ms TTL=64", true, "14 ms");
+    row("nl unreachable", "Antwoord van 10.0.0.1: Doelhost onbereikbaar.", false, none);
+    row("nl general failure", "PING: verzenden mislukt. Algemene fout.", false, error);
+    row("sv reply", "Svar från 10.0.0.1: byte=32 tid<1ms TTL=128", true, "1 ms");
+    row("sv timeout", "Tidsgränsen för begäran överskreds.", false, none);
+    row("no reply", "Svar fra 10.0.0.1: byte=32 tid=3ms TTL=64", true, "3 ms");
+    row("da general failure", "PING: Overførsel mislykkedes. Generel fejl.", false, error);
+    row("fi reply", "Vastaus 10.0.0.1: tavua=32 aika=14ms TTL=64", true, "14 ms");
+    row("fi timeout", "Pyyntö aikakatkaistiin.", false, none);
+    row("pl reply", "Odpowiedź z 10.0.0.1: bajtów=32 czas=14ms TTL=64", true, "14 ms");
+    row("pl statistics",
+        "Szacunkowy czas błądzenia pakietów w millisekundach:\r\n    Minimum = 14 ms, Maksimum = "
+        "14 ms, Czas średni = 14 ms",
+        false, none);
+    row("tr reply", "10.0.0.1 yanıtı: bayt=32 süre=14ms TTL=64", true, "14 ms");
+    row("tr timeout", "İstek zaman aşımına uğradı.", false, none);
+    row("cs reply", "Odpověď od 10.0.0.1: bajty=32 čas=14ms TTL=64", true, "14 ms");
+    row("cs unreachable", "Odpověď od 10.0.0.1: Cílový hostitel není dostupný.", false, none);
+    row("hu reply", "Válasz 10.0.0.1: bájt=32 idő=14ms TTL=64", true, "14 ms");
+    row("hu timeout", "Kérés időtúllépése.", false, none);
+    row("el reply", "Απάντηση από 10.0.0.1: bytes=32 χρόνος=14ms TTL=64", true, "14 ms");
+    row("el general failure", "PING: Αποτυχία μετάδοσης. Γενική αποτυχία.", false, error);
+    row("ar reply", "الرد من 10.0.0.1: البايت=32 الوقت=14ms TTL=64", true, "14 ms");
+    row("he reply", "תשובה מאת 10.0.0.1: בתים=32 זמן=14ms TTL=64", true, "14 ms");
+    row("he timeout", "תם הזמן הקצוב לבקשה.", false, none);
+    row("th reply", "ตอบกลับจาก 10.0.0.1: ไบต์=32 เวลา=14ms TTL=64", true, "14 ms");
+    row("th timeout", "การร้องขอหมดเวลา", false, none);
+    row("uk reply", "Відповідь від 10.0.0.1: число байт=32 час=14мс TTL=64", true, "14 ms");
+    row("uk general failure", "PING: помилка передачі. Загальна помилка.", false, error);
+    row("zh-TW reply", "回覆自 10.0.0.1: 位元組=32 time=14ms TTL=64", true, "14 ms");
+    row("zh-TW reply, time word", "回覆自 10.0.0.1: 位元組=32 時間<1ms TTL=128", true, "1 ms");
+    row("zh-TW timeout", "要求等候逾時。", false, none);
+    row("ca reply", "Resposta des de 10.0.0.1: bytes=32 temps=14ms TTL=64", true, "14 ms");
+    row("eu reply", "10.0.0.1(r)en erantzuna: byte=32 denbora=14ms TTL=64", true, "14 ms");
+    row("gl reply", "Resposta de 10.0.0.1: bytes=32 tempo=14ms TTL=64", true, "14 ms");
+    row("ro reply", "Răspuns de la 10.0.0.1: octeți=32 timp=14ms TTL=64", true, "14 ms");
+    row("ro general failure", "PING: transmitere nereușită. Eroare generală.", false, error);
+    row("bg reply", "Отговор от 10.0.0.1: байта=32 време=14ms TTL=64", true, "14 ms");
+    row("hr reply", "Odgovor od 10.0.0.1: bajtovi=32 vrijeme=14ms TTL=64", true, "14 ms");
+    row("sr reply", "Odgovor od 10.0.0.1: bajtova=32 vreme=14ms TTL=64", true, "14 ms");
+    row("sk reply", "Odpoveď od 10.0.0.1: bajty=32 čas<1ms TTL=128", true, "1 ms");
+    row("sl reply", "Odgovor od 10.0.0.1: bajtov=32 čas=14ms TTL=64", true, "14 ms");
+    row("et reply", "Vastus hostilt 10.0.0.1: baite=32 aeg=14ms TTL=64", true, "14 ms");
+    row("lv reply", "Atbilde no 10.0.0.1: baiti=32 laiks=14ms TTL=64", true, "14 ms");
+    row("lt reply", "Atsakymas iš 10.0.0.1: baitų=32 laikas=14ms TTL=64", true, "14 ms");
+    row("pt-PT reply", "Resposta de 10.0.0.1: bytes=32 tempo=14ms TTL=64", true, "14 ms");
+
+    // Linux: a ping that may not open its socket never probed the host.
+    row("iputils socket not permitted", "ping: socket: Operation not permitted\n", false, error);
+    row("iputils socket denied", "ping: socket: Permission denied\n", false, error);
 
     // BusyBox and macOS.
     row("busybox reply",

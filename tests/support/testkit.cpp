@@ -104,7 +104,8 @@ bool in_private_netns() {
             .split(u'\n', Qt::SkipEmptyParts);
     };
     // "2: sit0@NONE: <NOARP> mtu 1480 ..." and "1: lo    inet 127.0.0.1/8 ...".
-    static const QRegularExpression link_line(QStringLiteral(R"(^\d+:\s+([^:@\s]+)[^<]*<([^>]*)>)"));
+    static const QRegularExpression link_line(
+        QStringLiteral(R"(^\d+:\s+([^:@\s]+)[^<]*<([^>]*)>)"));
     for (const QString& line : lines(QStringLiteral("link"))) {
         const auto m = link_line.match(line);
         if (!m.hasMatch()) return false;

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstring>
+
 #include <windows.h>
 
 using namespace velmaris;
@@ -24,7 +26,7 @@ QString fake_ping_dir() {
 }
 
 // A namespace of the test's own: not the one in-netns.sh left (the namespace file's inode,
-// which Wine reports as the file index), and no link but loopback up. A new namespace may hold
+// which Wine reports as the file's id), and no link but loopback up. A new namespace may hold
 // the kernel's fallback tunnels (sit0, tunl0, ...), always down.
 bool in_private_netns() {
     const QByteArray outer = qgetenv("VELMARIS_OUTER_NETNS");
@@ -32,10 +34,11 @@ bool in_private_netns() {
     HANDLE ns = CreateFileW(L"Z:\\proc\\self\\ns\\net", GENERIC_READ,
                             FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (ns == INVALID_HANDLE_VALUE) return false;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool known = GetFileInformationByHandle(ns, &info);
+    FILE_ID_INFO id{};
+    const bool known = GetFileInformationByHandleEx(ns, FileIdInfo, &id, sizeof id);
     CloseHandle(ns);
-    const quint64 inode = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    quint64 inode = 0;
+    std::memcpy(&inode, id.FileId.Identifier, sizeof inode);
     if (!known || inode == 0 || QByteArray::number(inode) == outer) return false;
     QFile dev(QStringLiteral("Z:/proc/net/dev"));
     if (!dev.open(QIODevice::ReadOnly)) return false;
@@ -68,6 +71,8 @@ private slots:
     void spanish_outputs_data();
     void spanish_outputs();
     void console_code_page();
+    void outputs_in_the_users_code_page_data();
+    void outputs_in_the_users_code_page();
     void ping_only_from_path();
     void no_console_window_flag();
     void system_ping_on_loopback();
@@ -98,6 +103,45 @@ void ConsolePingTest::spanish_outputs() {
 void ConsolePingTest::console_code_page() {
     QCOMPARE(platform::decode_console_output("error en la transmisi\xa2n, \x90QUIPO"),
              std::optional(QStringLiteral("error en la transmisión, ÉQUIPO")));
+}
+
+// What ping prints in the OEM code page of the user's locale (Wine started in it): the rows
+// of the code page this run has. scripts/windows/test.sh runs this function under Russian (866),
+// Japanese (932) and Korean (949) locales; VELMARIS_OEMCP says which one it must be.
+void ConsolePingTest::outputs_in_the_users_code_page_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<ProbeResult>("result");
+    const uint code_page = GetOEMCP();
+    const uint wanted = qEnvironmentVariableIntValue("VELMARIS_OEMCP");
+    QVERIFY2(wanted == 0 || code_page == wanted, qPrintable(QString::number(code_page)));
+    struct Row {
+        uint code_page;
+        const char* address;
+        ProbeResult result;
+    };
+    const Row rows[] = {
+        {850, "es-oem", {true, "1 ms"}},
+        {866, "cp866-reply", {true, "37 ms"}},
+        {866, "cp866-timeout", {false, NO_REPLY}},
+        {932, "cp932-reply", {true, "7 ms"}},
+        {932, "cp932-unreachable", {false, NO_REPLY}},
+        {949, "cp949-reply", {true, "1 ms"}},
+        {949, "cp949-failure", {false, PROBE_ERROR}},
+    };
+    int added = 0;
+    for (const Row& row : rows) {
+        if (row.code_page != code_page) continue;
+        QTest::newRow(row.address) << QString::fromLatin1(row.address) << row.result;
+        ++added;
+    }
+    QVERIFY2(added > 0, qPrintable(QStringLiteral("no outputs for code page %1").arg(code_page)));
+}
+
+void ConsolePingTest::outputs_in_the_users_code_page() {
+    QFETCH(QString, address);
+    QFETCH(ProbeResult, result);
+    qputenv("PATH", fake_ping_dir().toLocal8Bit() + ';' + _path);
+    QCOMPARE(ping_safe(address), result);
 }
 
 // A ping.exe in the working directory (the folder of config.json) is never run.

@@ -7,8 +7,9 @@ packages=(
     cmake ninja-build g++ qt6-base-dev libgl-dev libxcb1-dev libxcb-xfixes0-dev pkg-config
     # run: Qt's X11 platform, the glyph font, the system ping
     qt6-qpa-plugins libxcb-cursor0 fonts-symbola fonts-dejavu-core iputils-ping
-    # tests: a real X server, window manager and tray host, pointer input, network namespaces
-    xvfb xauth openbox trayer xdotool x11-utils iproute2 util-linux procps
+    # tests: a real X server (and xrandr for its monitors), window manager and tray host, pointer
+    # input, network namespaces
+    xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils iproute2 util-linux procps
     # tests: Wayland sessions (a headless weston with XWayland, Qt's Wayland platform, the X
     # protocol traced) and a StatusNotifierItem tray on a private session bus
     weston xwayland qt6-wayland xtrace dbus-daemon systemd haskell-status-notifier-item-utils

@@ -2,16 +2,22 @@
 # Runs a command against an X server of its own (Xvfb), optionally with the openbox window
 # manager (--wm), optionally on a private session bus with a StatusNotifierItem tray (--sni:
 # a watcher and one registered host, as KDE Plasma or GNOME's AppIndicator give; no XEmbed
-# tray). Otherwise no session bus is used. Nothing is left running afterwards.
+# tray), optionally wide (--wide: 2560 by 1024, kept as it is when its last client leaves, so
+# that tests may lay out RandR monitors on it with xrandr --setmonitor). Otherwise no session
+# bus is used. Nothing is left running afterwards.
 set -euo pipefail
-wm=0 sni=0
+wm=0 sni=0 wide=0
 while [[ ${1:-} == --* ]]; do
-    case $1 in --wm) wm=1 ;; --sni) sni=1 ;; *) echo "unknown option $1" >&2; exit 2 ;; esac
+    case $1 in
+        --wm) wm=1 ;; --sni) sni=1 ;; --wide) wide=1 ;;
+        *) echo "unknown option $1" >&2; exit 2 ;;
+    esac
     shift
 done
 if ((sni)) && [[ -z ${VELMARIS_PRIVATE_BUS:-} ]]; then
     args=()
     ((wm)) && args+=(--wm)
+    ((wide)) && args+=(--wide)
     VELMARIS_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "${args[@]}" --sni "$@"
 fi
 
@@ -24,7 +30,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+screen=(-screen 0 1280x1024x24)
+((wide)) && screen=(-screen 0 2560x1024x24 -noreset)
+Xvfb -displayfd 3 "${screen[@]}" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 pids+=($!)
 for _ in $(seq 200); do [[ -s $tmp/display ]] && break; sleep 0.05; done
 [[ -s $tmp/display ]] || { echo "Xvfb did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }

@@ -1,6 +1,7 @@
 #include "window/overlay.h"
 
 #include "window/mouse.h"
+#include "window/placement.h"
 #include "window/theme.h"
 
 #include <QDesktopServices>
@@ -116,6 +117,7 @@ Overlay build_overlay(const QString& title, const QList<HostEntry>& hosts) {
     layout->addWidget(overlay.creditos, 0, Qt::AlignHCenter);
     layout->addSpacing(6);
     new PressHandler(overlay.creditos, abrir_web);
+    keep_reachable(root, overlay.label_title, overlay.btn_min);
     return overlay;
 }
 

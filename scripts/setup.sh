@@ -2,21 +2,32 @@
 # Installs what building, running and testing the monitor need on Debian 12.
 set -euo pipefail
 
-packages=(
+# scripts/setup.sh        everything: building, running and the whole test suite
+# scripts/setup.sh run    only what building and running the program need
+build_and_run=(
     # build
     cmake ninja-build g++ qt6-base-dev libgl-dev libxcb1-dev libxcb-xfixes0-dev pkg-config
     # run: Qt's X11 platform, the glyph font, the system ping
     qt6-qpa-plugins libxcb-cursor0 fonts-symbola fonts-dejavu-core iputils-ping
+)
+tests=(
     # tests: a real X server (and xrandr for its monitors), window manager and tray host, pointer
     # input, network namespaces
     xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils iproute2 util-linux procps
     # tests: Wayland sessions (a headless weston with XWayland, Qt's Wayland platform, the X
     # protocol traced) and a StatusNotifierItem tray on a private session bus
     weston xwayland qt6-wayland xtrace dbus-daemon systemd haskell-status-notifier-item-utils
+    # tests: what a screen reader finds (AT-SPI)
+    at-spi2-core python3-pyatspi
     # checked builds: sanitizers and fuzzing
     clang libclang-rt-14-dev
     # packaging: the .deb's library dependencies and the metadata checks
     dpkg-dev file appstream desktop-file-utils
 )
+case ${1:-all} in
+    run) packages=("${build_and_run[@]}") ;;
+    all) packages=("${build_and_run[@]}" "${tests[@]}") ;;
+    *) echo "usage: scripts/setup.sh [run]" >&2; exit 2 ;;
+esac
 
 "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -29,6 +29,7 @@ private slots:
     void stays_on_top();
     void window_manager_close_ends_the_program();
     void no_display_one_line();
+    void platform_that_cannot_start_says_why();
 };
 
 void ProgramTest::no_config_empty_window_and_close() {
@@ -183,6 +184,22 @@ void ProgramTest::no_display_one_line() {
     const QString err = QString::fromUtf8(program.process().readAllStandardError());
     QCOMPARE(err.count(u'\n'), 1);
     QVERIFY2(err.contains(QStringLiteral("pantalla")), qPrintable(err));
+}
+
+// DISPLAY is set and the X server is there, but the platform asked for cannot start: the line
+// says what Qt said, not that DISPLAY may be unset.
+void ProgramTest::platform_that_cannot_start_says_why() {
+    testkit::Program program({}, false);
+    program.set_env(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("nonexistent"));
+    program.start();
+    QVERIFY(program.wait_finished(10s));
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QVERIFY(program.process().exitCode() != 0);
+    const QString err = QString::fromUtf8(program.process().readAllStandardError());
+    QCOMPARE(err.count(u'\n'), 1);
+    QVERIFY2(err.contains(QStringLiteral("pantalla")), qPrintable(err));
+    QVERIFY2(err.contains(QStringLiteral("\"nonexistent\"")), qPrintable(err));
+    QVERIFY2(!err.contains(QStringLiteral("DISPLAY")), qPrintable(err));
 }
 
 QTEST_MAIN(ProgramTest)

@@ -21,15 +21,24 @@ namespace {
 
 bool starting_gui = false;
 QtMessageHandler default_handler = nullptr;
+QString first_platform_line;  // what Qt said first while the display platform was starting
 
-// Without a display Qt aborts (and dumps core) after two lines of its own: say it in one line
-// and leave with a plain failure status instead.
+// When the display platform cannot start, Qt aborts (and dumps core) after lines of its own:
+// say in one line why, and leave with a plain failure status instead. DISPLAY is to blame only
+// when it is not set; otherwise Qt's own first line tells what went wrong (a platform that is
+// not installed, a library missing, an X server that refused).
 void message_handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    if (starting_gui && first_platform_line.isEmpty())
+        first_platform_line = text.section(u'\n', 0, 0).trimmed();
     if (type == QtFatalMsg && starting_gui) {
-        std::fputs(
-            "velmaris-monitor: no se puede abrir la pantalla gráfica "
-            "(¿está definida DISPLAY?)\n",
-            stderr);
+        const bool no_display = qEnvironmentVariableIsEmpty("DISPLAY") &&
+                                qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+        const QString why = no_display || first_platform_line.isEmpty()
+                                ? QStringLiteral(" (¿está definida DISPLAY?)")
+                                : QStringLiteral(": ") + first_platform_line;
+        const QString line =
+            QStringLiteral("velmaris-monitor: no se puede abrir la pantalla gráfica%1\n").arg(why);
+        std::fputs(line.toUtf8().constData(), stderr);
         std::_Exit(EXIT_FAILURE);
     }
     if (starting_gui) return;  // the fatal message above says all that matters

@@ -41,6 +41,9 @@ QWidget* build_bar(Overlay& overlay, const QString& title) {
     overlay.btn_close = make_label(CLOSE_GLYPH, CLOSE_COLOR, make_font(CLOSE_GLYPH_FONT), bar);
     for (QLabel* glyph : {overlay.btn_min, overlay.btn_close})
         glyph->setCursor(Qt::PointingHandCursor);
+    // Read by what they do, not as "heavy minus sign" and "cross mark".
+    overlay.btn_min->setAccessibleName(QStringLiteral("Minimizar a la bandeja"));
+    overlay.btn_close->setAccessibleName(QStringLiteral("Salir"));
 
     layout->addSpacing(8);
     layout->addWidget(overlay.label_title);
@@ -67,6 +70,7 @@ HostRow build_row(const HostEntry& entry, QWidget* parent) {
     row.status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     let_shrink(row.name);
     let_shrink(row.ip);
+    row.frame->setAccessibleName(row_accessible_name(entry.name, row.ip->text(), PENDING_STATUS));
 
     auto* layout = new QHBoxLayout(row.frame);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -85,12 +89,17 @@ HostRow build_row(const HostEntry& entry, QWidget* parent) {
 
 }  // namespace
 
+QString row_accessible_name(const QString& name, const QString& ip, const QString& status) {
+    return QStringLiteral("%1, %2, %3").arg(name, ip, status);
+}
+
 Overlay build_overlay(const QString& title, const QList<HostEntry>& hosts) {
     Overlay overlay;
     overlay.root = std::make_unique<QWidget>(
         nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     QWidget* root = overlay.root.get();
     root->setWindowTitle(title);
+    root->setAccessibleName(title);
     set_background(root, BG);
 
     auto* layout = new QVBoxLayout(root);
@@ -126,7 +135,13 @@ void adjust_size(QWidget* root, int rows) {
 }
 
 void set_status(const HostRow& row, const QString& text, const QString& color) {
-    row.status->setText(text);  // an unchanged text costs nothing
+    // Most probes repeat the text (a host that stays down): then nothing is done at all.
+    if (row.status->text() != text) {
+        row.status->setText(text);
+        QString name = row.name->text();
+        name.chop(1);  // its ":"
+        row.frame->setAccessibleName(row_accessible_name(name, row.ip->text(), text));
+    }
     // Most probes repeat the colour: a palette change would repaint the label regardless.
     if (row.status->palette().color(QPalette::WindowText) != QColor(color))
         set_colors(row.status, color, BG);

@@ -39,7 +39,10 @@ Overlay build_overlay(const QString& title, const QList<HostEntry>& hosts);
 // WIN_WIDTH by 2 * PADDING + ROW_HEIGHT * rows + 40.
 void adjust_size(QWidget* root, int rows);
 
+// The status text and its colour; the row's accessible name follows the text.
 void set_status(const HostRow& row, const QString& text, const QString& color);
+// What a screen reader says for a row, as the row reads: "Router, 192.168.1.1, 14 ms".
+QString row_accessible_name(const QString& name, const QString& ip, const QString& status);
 void set_row_background(const HostRow& row, const QString& color);
 
 // Colours of text and background; also used by the row blink.

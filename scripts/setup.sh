@@ -5,10 +5,11 @@ set -euo pipefail
 # scripts/setup.sh        everything: building, running and the whole test suite
 # scripts/setup.sh run    only what building and running the program need
 build_and_run=(
-    # build
+    # build (the title-bar glyphs are cut from Symbola with fontTools)
     cmake ninja-build g++ qt6-base-dev libgl-dev libxcb1-dev libxcb-xfixes0-dev pkg-config
-    # run: Qt's X11 platform, the glyph font, the system ping
-    qt6-qpa-plugins libxcb-cursor0 fonts-symbola fonts-dejavu-core iputils-ping
+    fonts-symbola python3-fonttools
+    # run: Qt's X11 platform, the fonts, the system ping
+    qt6-qpa-plugins libxcb-cursor0 fonts-dejavu-core iputils-ping
 )
 tests=(
     # tests: a real X server (and xrandr for its monitors), window manager and tray host, pointer

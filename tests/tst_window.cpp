@@ -8,6 +8,9 @@
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QtTest>
@@ -88,6 +91,7 @@ private slots:
     void frameless_and_on_top();
     void colours_on_screen();
     void glyphs_really_render();
+    void glyphs_from_the_programs_own_font();
     void long_texts_keep_status_and_glyphs_visible();
     void drag_by_the_bar();
     void press_on_title_does_not_drag();
@@ -178,6 +182,16 @@ void WindowTest::glyphs_really_render() {
     QCOMPARE(
         x::count_color(bar, QColor(MIN_COLOR).rgb(), QRect(0, 0, bar.width(), bar.height() / 3)),
         0);
+}
+
+// Both glyphs come from the small font the program carries, whatever fonts the system has.
+void WindowTest::glyphs_from_the_programs_own_font() {
+    const Overlay overlay = show_overlay({});
+    for (const QLabel* glyph : {overlay.btn_min, overlay.btn_close}) {
+        QCOMPARE(QFontInfo(glyph->font()).family(), QStringLiteral("Velmaris Glyphs"));
+        QVERIFY(QFontMetrics(glyph->font()).inFontUcs4(glyph->text().toUcs4().first()));
+    }
+    QVERIFY(QFontDatabase::families().contains(QStringLiteral("Velmaris Glyphs")));
 }
 
 void WindowTest::long_texts_keep_status_and_glyphs_visible() {

@@ -5,6 +5,7 @@
 #include "window/theme.h"
 
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -27,7 +28,14 @@ void let_shrink(QLabel* label) {
     label->setMinimumWidth(1);
 }
 
+// The glyphs' own font, once per process, before the first label asks for it. Should it fail,
+// the glyphs still show, from whatever font has them.
+void register_glyph_font() {
+    [[maybe_unused]] static const int id = QFontDatabase::addApplicationFont(GLYPH_FONT_FILE);
+}
+
 QWidget* build_bar(Overlay& overlay, const QString& title) {
+    register_glyph_font();
     auto* bar = new QWidget(overlay.root.get());
     set_background(bar, BG);
     auto* layout = new QHBoxLayout(bar);

@@ -40,18 +40,18 @@ inline const QString WEB_URL = QStringLiteral("https://velmaris.com");
 
 // Consolas and Segoe UI are Windows fonts; elsewhere the system's own monospace and sans fonts
 // stand in, named directly so that start-up does not search for fonts the system cannot have.
-// Symbola draws the two title-bar glyphs as plain outlines in the label's colour.
 #ifdef Q_OS_WIN
 inline const QStringList MONO_FAMILIES{QStringLiteral("Consolas")};
 inline const QStringList SANS_FAMILIES{QStringLiteral("Segoe UI")};
-inline const QStringList GLYPH_FAMILIES{QStringLiteral("Segoe UI"),
-                                        QStringLiteral("Segoe UI Symbol")};
 #else
 inline const QStringList MONO_FAMILIES{QStringLiteral("DejaVu Sans Mono"),
                                        QStringLiteral("monospace")};
 inline const QStringList SANS_FAMILIES{QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")};
-inline const QStringList GLYPH_FAMILIES{QStringLiteral("Symbola"), QStringLiteral("DejaVu Sans")};
 #endif
+// The two title-bar glyphs come from a font of the program's own (cut from Symbola, embedded):
+// plain outlines in the label's colour, the same on every system.
+inline const QString GLYPH_FONT_FILE = QStringLiteral(":/fonts/velmaris-glyphs.ttf");
+inline const QStringList GLYPH_FAMILIES{QStringLiteral("Velmaris Glyphs")};
 
 struct FontSpec {
     QStringList families;  // the first one installed is used

@@ -30,6 +30,7 @@ private slots:
     void window_manager_close_ends_the_program();
     void no_display_one_line();
     void platform_that_cannot_start_says_why();
+    void window_icon_and_class_match_the_desktop_entry();
 };
 
 void ProgramTest::no_config_empty_window_and_close() {
@@ -200,6 +201,51 @@ void ProgramTest::platform_that_cannot_start_says_why() {
     QVERIFY2(err.contains(QStringLiteral("pantalla")), qPrintable(err));
     QVERIFY2(err.contains(QStringLiteral("\"nonexistent\"")), qPrintable(err));
     QVERIFY2(!err.contains(QStringLiteral("DISPLAY")), qPrintable(err));
+}
+
+// Task bars and window lists show the program's own icon (the teal disc, as X11 carries it in
+// _NET_WM_ICON), and a dock matches the window to its desktop entry by WM_CLASS.
+void ProgramTest::window_icon_and_class_match_the_desktop_entry() {
+    testkit::Program program({}, false);
+    program.start();
+    const auto window = program.window(TITLE, 10s);
+    QVERIFY(window);
+    const QString icon =
+        testkit::run_ok(QStringLiteral("xprop"), {"-id", window->id, "-f", "_NET_WM_ICON", "32c",
+                                                  "_NET_WM_ICON"});
+    // width, height, then width × height ARGB pixels, for each size in turn.
+    const QStringList words = icon.section(u'=', 1).split(u',', Qt::SkipEmptyParts);
+    QList<quint32> values;
+    for (const QString& w : words) values << w.trimmed().toUInt();
+    QList<int> sizes;
+    bool teal_centre_at_64 = false;
+    for (qsizetype at = 0; at + 1 < values.size();) {
+        const int width = int(values[at]), height = int(values[at + 1]);
+        if (width <= 0 || height <= 0) break;
+        sizes << width;
+        if (width == 64) {
+            const quint32 centre = values[at + 2 + 40 * 64 + 12];  // inside the disc, left of the V
+            teal_centre_at_64 = (centre & 0xffffff) == 0x06a0a0 && (centre >> 24) == 0xff;
+        }
+        at += 2 + qsizetype(width) * height;
+    }
+    QVERIFY2(sizes.contains(16) && sizes.contains(32) && sizes.contains(64),
+             qPrintable(QStringLiteral("icon sizes: %1").arg(values.size())));
+    QVERIFY2(teal_centre_at_64, "the program's own disc");
+
+    const QString wm_class =
+        testkit::run_ok(QStringLiteral("xprop"), {"-id", window->id, "WM_CLASS"});
+    QFile desktop(QStringLiteral(VELMARIS_DESKTOP_FILE));
+    QVERIFY(desktop.open(QIODevice::ReadOnly));
+    const QString entry = QString::fromUtf8(desktop.readAll());
+    const QRegularExpression startup(QStringLiteral("^StartupWMClass=(.+)$"),
+                                     QRegularExpression::MultilineOption);
+    const auto match = startup.match(entry);
+    QVERIFY2(match.hasMatch(), "the desktop entry names the window's class");
+    QVERIFY2(wm_class.contains(QStringLiteral("\"%1\"").arg(match.captured(1).trimmed())),
+             qPrintable(wm_class));
+    x::click(*testkit::screen::glyph_on_bar(window->geometry, QStringLiteral("#ff4040")));
+    program.expect_clean_exit(5s);
 }
 
 QTEST_MAIN(ProgramTest)

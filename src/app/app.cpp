@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include "icon/app_image.h"
 #include "load_config.h"
 #include "platform/platform.h"
 #include "polling/worker.h"
@@ -83,6 +84,10 @@ void run(int argc, char** argv) {
     QApplication app(argc, argv);
     starting_gui = false;
     QApplication::setQuitOnLastWindowClosed(false);  // hidden in the tray is still running
+    // The icon task bars and window lists show, and the desktop entry they match the window to
+    // (its StartupWMClass is the application name, the window's WM_CLASS).
+    QApplication::setWindowIcon(draw_app_icon());
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.velmaris.monitor"));
 
     const Config config = load_config();
     Overlay overlay = build_overlay(config.titulo, config.hosts);

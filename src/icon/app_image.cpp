@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <QPixmap>
 
 namespace velmaris {
 
@@ -24,6 +25,13 @@ QImage draw_app_image(int size, bool smooth) {
     const QFontMetricsF metrics(font);
     painter.drawText(QPointF(18, 16 + metrics.ascent()), QStringLiteral("V"));
     return image;
+}
+
+QIcon draw_app_icon() {
+    QIcon icon;
+    for (const int size : {16, 32, 48, 64, 128})
+        icon.addPixmap(QPixmap::fromImage(draw_app_image(size, true)));
+    return icon;
 }
 
 }  // namespace velmaris

@@ -2,6 +2,7 @@
 // the tray icon and the icons the package installs.
 #pragma once
 
+#include <QIcon>
 #include <QImage>
 
 namespace velmaris {
@@ -11,5 +12,8 @@ namespace velmaris {
 // QGuiApplication must exist). `smooth` antialiases the edges; without it every pixel has
 // exactly one of the three colours.
 QImage draw_app_image(int size, bool smooth);
+
+// The program's icon for its windows (task bars, window lists, Alt+Tab), in the sizes they use.
+QIcon draw_app_icon();
 
 }  // namespace velmaris

@@ -10,7 +10,10 @@ build=${BUILD_DIR:-$root/build}
 deb=$(ls "$build"/velmaris-monitor_*_*.deb | head -n1)
 echo "== installing $(basename "$deb")"
 DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall "$deb" >/dev/null
-dpkg-deb -f "$deb" Depends
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "$depends"
+# The title-bar glyphs are the program's own: Symbola is needed to build, not to run.
+if grep -q fonts-symbola <<<"$depends"; then echo "the package still depends on fonts-symbola" >&2; exit 1; fi
 for f in /usr/bin/velmaris-monitor /usr/share/applications/com.velmaris.monitor.desktop \
     /usr/share/metainfo/com.velmaris.monitor.metainfo.xml \
     /usr/share/icons/hicolor/256x256/apps/com.velmaris.monitor.png \

@@ -210,28 +210,15 @@ void ProgramTest::window_icon_and_class_match_the_desktop_entry() {
     program.start();
     const auto window = program.window(TITLE, 10s);
     QVERIFY(window);
-    const QString icon =
-        testkit::run_ok(QStringLiteral("xprop"), {"-id", window->id, "-f", "_NET_WM_ICON", "32c",
-                                                  "_NET_WM_ICON"});
-    // width, height, then width × height ARGB pixels, for each size in turn.
-    const QStringList words = icon.section(u'=', 1).split(u',', Qt::SkipEmptyParts);
-    QList<quint32> values;
-    for (const QString& w : words) values << w.trimmed().toUInt();
     QList<int> sizes;
-    bool teal_centre_at_64 = false;
-    for (qsizetype at = 0; at + 1 < values.size();) {
-        const int width = int(values[at]), height = int(values[at + 1]);
-        if (width <= 0 || height <= 0) break;
-        sizes << width;
-        if (width == 64) {
-            const quint32 centre = values[at + 2 + 40 * 64 + 12];  // inside the disc, left of the V
-            teal_centre_at_64 = (centre & 0xffffff) == 0x06a0a0 && (centre >> 24) == 0xff;
-        }
-        at += 2 + qsizetype(width) * height;
+    bool ours = true;
+    for (const QImage& icon : x::window_icons(window->id)) {
+        sizes << icon.width();
+        ours &= x::is_program_icon(icon);
     }
     QVERIFY2(sizes.contains(16) && sizes.contains(32) && sizes.contains(64),
-             qPrintable(QStringLiteral("icon sizes: %1").arg(values.size())));
-    QVERIFY2(teal_centre_at_64, "the program's own disc");
+             qPrintable(QStringLiteral("%1 icons").arg(sizes.size())));
+    QVERIFY2(ours, "every size shows the program's own disc");
 
     const QString wm_class =
         testkit::run_ok(QStringLiteral("xprop"), {"-id", window->id, "WM_CLASS"});

@@ -160,6 +160,7 @@ private slots:
     void exit_at_once_while_ping_hangs();
     void salir_from_the_tray();
     void installer_per_user_keeps_the_configuration();
+    void program_and_installer_carry_icon_and_version();
     void cleanup() { testkit::answer_on_loopback(); }
 };
 
@@ -184,6 +185,11 @@ void WineTest::window_and_the_system_ping() {
     QVERIFY2(
         props.contains(QRegularExpression(R"(_MOTIF_WM_HINTS\S* = 0x[2367], 0x[0-9a-f]+, 0x0,)")),
         qPrintable(props));
+    // The window's icon, as Wine hands it to X11: the program's own, not Wine's or Qt's.
+    const QList<QImage> icons = x::window_icons(window.id);
+    QVERIFY2(!icons.isEmpty(), "the window has an icon");
+    for (const QImage& icon : icons)
+        QVERIFY2(x::is_program_icon(icon), qPrintable(QString::number(icon.width())));
 
     QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window.geometry, {"#00ff00"}), 1, 15000);
     testkit::set_net_sysctl(QStringLiteral("ipv4/icmp_echo_ignore_all"), QStringLiteral("1"));
@@ -356,6 +362,50 @@ void WineTest::installer_per_user_keeps_the_configuration() {
     QTRY_COMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList{"config.json"});
     QCOMPARE(log_of(folder + QStringLiteral("/config.json")).toUtf8(), own);
+}
+
+// What Explorer, the task bar and the file's Properties read from the .exe: its icon, 16 to
+// 256 px (drawn by make_icons), and its version information; the installer shows the same
+// icon and names the program's for "Apps & features" (DisplayIcon).
+void WineTest::program_and_installer_carry_icon_and_version() {
+    const QDir build(windows_build());
+    const QString exe = build.filePath(QStringLiteral("deploy/velmaris-monitor.exe"));
+    QTemporaryDir work;
+    const QString ico = work.filePath(QStringLiteral("program.ico"));
+    testkit::run_ok(QStringLiteral("wrestool"), {"-x", "--type=14", "-o", ico, exe});
+    const QString sizes = testkit::run_ok(QStringLiteral("icotool"), {"-l", ico});
+    for (const char* size : {"16", "32", "48", "256"})
+        QVERIFY2(sizes.contains(QStringLiteral("--width=%1 ").arg(QLatin1String(size))),
+                 qPrintable(sizes));
+    const QString version_file = work.filePath(QStringLiteral("version"));
+    testkit::run_ok(QStringLiteral("wrestool"),
+                    {"-x", "--raw", "--type=16", "-o", version_file, exe});
+    QFile raw(version_file);
+    QVERIFY(raw.open(QIODevice::ReadOnly));
+    const QByteArray bytes = raw.readAll();
+    const QString version =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / 2);
+    for (const char* text : {"CompanyName", "VELMARIS", "ProductName", "Monitor de Red - VELMARIS",
+                             "FileDescription", "ProductVersion", VELMARIS_VERSION})
+        QVERIFY2(version.contains(QLatin1String(text)), text);
+
+    const QStringList setups = build.entryList({"velmaris-monitor-*-win64-setup.exe"});
+    QCOMPARE(setups.size(), 1);
+    const QString setup_ico = work.filePath(QStringLiteral("setup.ico"));
+    testkit::run_ok(QStringLiteral("wrestool"),
+                    {"-x", "--type=14", "-o", setup_ico, build.filePath(setups.first())});
+    QVERIFY2(testkit::run_ok(QStringLiteral("icotool"), {"-l", setup_ico})
+                 .contains(QStringLiteral("--width=256 ")),
+             "the installer shows the program's icon");
+
+    Prefix prefix;
+    QCOMPARE(prefix.run({build.filePath(setups.first()), "/S"}), 0);
+    // reg query ends with 0 only when the value is there.
+    QCOMPARE(prefix.run({"reg", "query",
+                         "HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\velmaris-"
+                         "monitor",
+                         "/v", "DisplayIcon"}),
+             0);
 }
 
 QTEST_MAIN(WineTest)

@@ -17,8 +17,14 @@ if [[ -z ${QT_WIN:-} ]]; then
         tar -C "$QT_WIN" --strip-components=1 -xJf "$archive"
     fi
 fi
+# The program's .ico is drawn by the Linux build's make_icons (the same drawing as the tray
+# icon), which runs here and not on Windows.
+"$root/scripts/setup.sh" run
+BUILD_DIR=${BUILD_DIR:-$root/build} "$root/scripts/build.sh" icons
+icon=${BUILD_DIR:-$root/build}/packaging/icons/velmaris-monitor.ico
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DQT_WIN="$QT_WIN" >/dev/null
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DQT_WIN="$QT_WIN" \
+    -DVELMARIS_WINDOWS_ICON="$icon" >/dev/null
 cmake --build "$build" --parallel
 rm -rf "$build/deploy"
 cmake --install "$build" --prefix "$build/deploy" --strip >/dev/null

@@ -23,7 +23,7 @@ passed=0 failed=0 skipped=()
 # page that locale must give and the one test function to run.
 runs=(
     "tst_config es_ES.UTF-8" "tst_classifier es_ES.UTF-8" "tst_polling es_ES.UTF-8"
-    "tst_row_look es_ES.UTF-8" "tst_console_ping es_ES.UTF-8"
+    "tst_row_look es_ES.UTF-8" "tst_placement es_ES.UTF-8" "tst_console_ping es_ES.UTF-8"
     "tst_console_ping ru_RU.UTF-8 866 outputs_in_the_users_code_page"
     "tst_console_ping ja_JP.UTF-8 932 outputs_in_the_users_code_page"
     "tst_console_ping ko_KR.UTF-8 949 outputs_in_the_users_code_page"

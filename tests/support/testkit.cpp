@@ -139,6 +139,33 @@ void answer_on_loopback() {
 
 namespace x {
 
+QList<QImage> window_icons(const QString& id) {
+    const QString printed =
+        run_ok(QStringLiteral("xprop"), {"-id", id, "-f", "_NET_WM_ICON", "32c", "_NET_WM_ICON"});
+    // "_NET_WM_ICON(CARDINAL) = w, h, w × h ARGB pixels, w, h, ...".
+    QList<quint32> values;
+    for (const QString& word : printed.section(u'=', 1).split(u',', Qt::SkipEmptyParts))
+        values << word.trimmed().toUInt();
+    QList<QImage> icons;
+    for (qsizetype at = 0; at + 1 < values.size();) {
+        const int width = int(values[at]), height = int(values[at + 1]);
+        if (width <= 0 || height <= 0 || at + 2 + qsizetype(width) * height > values.size()) break;
+        QImage icon(width, height, QImage::Format_ARGB32);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) icon.setPixel(x, y, values[at + 2 + y * width + x]);
+        icons << icon;
+        at += 2 + qsizetype(width) * height;
+    }
+    return icons;
+}
+
+// Whether `icon` shows the program's teal disc (inside it, left of and below the V).
+bool is_program_icon(const QImage& icon) {
+    const QRgb inside = icon.pixel(icon.width() * 12 / 64, icon.height() * 40 / 64);
+    return qAlpha(inside) == 0xff && qRed(inside) < 0x20 && qGreen(inside) > 0x90 &&
+           qBlue(inside) > 0x90;
+}
+
 std::optional<Window> find(const QString& name_pattern, std::optional<qint64> pid) {
     QStringList args{QStringLiteral("search"), QStringLiteral("--onlyvisible")};
     if (pid) args << QStringLiteral("--all") << QStringLiteral("--pid") << QString::number(*pid);

@@ -59,6 +59,9 @@ struct Window {
 std::optional<Window> find(const QString& name_pattern, std::optional<qint64> pid = {});
 std::optional<QRect> geometry(const QString& id);
 bool is_viewable(const QString& id);
+// The icons a window carries for task bars and window lists (_NET_WM_ICON), each size its own.
+QList<QImage> window_icons(const QString& id);
+bool is_program_icon(const QImage& icon);
 void mouse_move(QPoint p);
 void mouse_down(int button = 1);
 void mouse_up(int button = 1);

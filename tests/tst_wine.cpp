@@ -6,6 +6,7 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -331,6 +332,20 @@ void WineTest::installer_per_user_keeps_the_configuration() {
     }
     QVERIFY2(!folder.isEmpty(), "installed under the user's own AppData");
     QVERIFY(!shortcut.isEmpty());
+    const QString menu = QFileInfo(shortcut).path();
+    const QString edit = menu + QStringLiteral("/Editar los hosts (config.json).lnk");
+    QVERIFY2(QFile::exists(edit), "a shortcut that opens config.json");
+    // Starting at log-on is off unless asked for.
+    const auto startup_shortcut = [&] {
+        QDirIterator all(prefix.drive_c() + QStringLiteral("/users"), QDirIterator::Subdirectories);
+        while (all.hasNext())
+            if (const QString path = all.next();
+                path.endsWith(QStringLiteral("/Startup/Monitor de Red - VELMARIS.lnk"),
+                              Qt::CaseInsensitive))  // StartUp under Wine
+                return path;
+        return QString();
+    };
+    QVERIFY2(startup_shortcut().isEmpty(), "no start at log-on by default");
     for (const char* file :
          {"velmaris-monitor.exe", "config.json", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
           "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "platforms/qwindows.dll",
@@ -354,11 +369,14 @@ void WineTest::installer_per_user_keeps_the_configuration() {
     // The user's own configuration survives an upgrade and the uninstaller.
     const QByteArray own = R"({"titulo":"Mi red","hosts":[{"ip":"127.0.0.1"}]})";
     testkit::write_config(folder, own);
-    QCOMPARE(prefix.run({setup, "/S"}), 0);
+    QCOMPARE(prefix.run({setup, "/S", "/LOGON"}), 0);  // an upgrade, now starting at log-on
     QCOMPARE(log_of(folder + QStringLiteral("/config.json")).toUtf8(), own);
+    const QString startup = startup_shortcut();
+    QVERIFY2(!startup.isEmpty(), "the log-on option puts a shortcut in the Startup folder");
     prefix.run({folder + QStringLiteral("/uninstall.exe"), "/S"});
     // The uninstaller runs from a copy of its own: it is done once its shortcut is gone.
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(shortcut), 30000);
+    QVERIFY2(!QFile::exists(edit) && !QFile::exists(startup), "the uninstaller removes them all");
     QTRY_COMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList{"config.json"});
     QCOMPARE(log_of(folder + QStringLiteral("/config.json")).toUtf8(), own);

@@ -211,11 +211,19 @@ void ProgramTest::window_icon_and_class_match_the_desktop_entry() {
     const auto window = program.window(TITLE, 10s);
     QVERIFY(window);
     QList<int> sizes;
-    bool ours = true;
-    for (const QImage& icon : x::window_icons(window->id)) {
-        sizes << icon.width();
-        ours &= x::is_program_icon(icon);
-    }
+    bool ours = false;
+    // Drawn once the window is up: it follows within moments.
+    testkit::wait_until(
+        [&] {
+            sizes.clear();
+            ours = true;
+            for (const QImage& icon : x::window_icons(window->id)) {
+                sizes << icon.width();
+                ours &= x::is_program_icon(icon);
+            }
+            return ours && sizes.contains(64);
+        },
+        5s);
     QVERIFY2(sizes.contains(16) && sizes.contains(32) && sizes.contains(64),
              qPrintable(QStringLiteral("%1 icons").arg(sizes.size())));
     QVERIFY2(ours, "every size shows the program's own disc");

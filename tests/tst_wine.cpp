@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -187,10 +188,15 @@ void WineTest::window_and_the_system_ping() {
         props.contains(QRegularExpression(R"(_MOTIF_WM_HINTS\S* = 0x[2367], 0x[0-9a-f]+, 0x0,)")),
         qPrintable(props));
     // The window's icon, as Wine hands it to X11: the program's own, not Wine's or Qt's.
-    const QList<QImage> icons = x::window_icons(window.id);
-    QVERIFY2(!icons.isEmpty(), "the window has an icon");
-    for (const QImage& icon : icons)
-        QVERIFY2(x::is_program_icon(icon), qPrintable(QString::number(icon.width())));
+    QList<QImage> icons;
+    QVERIFY2(testkit::wait_until(
+                 [&] {
+                     icons = x::window_icons(window.id);
+                     return !icons.isEmpty() &&
+                            std::all_of(icons.begin(), icons.end(), x::is_program_icon);
+                 },
+                 10s),
+             qPrintable(QStringLiteral("%1 icons, not all the program's").arg(icons.size())));
 
     QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window.geometry, {"#00ff00"}), 1, 15000);
     testkit::set_net_sysctl(QStringLiteral("ipv4/icmp_echo_ignore_all"), QStringLiteral("1"));

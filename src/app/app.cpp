@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
@@ -84,9 +85,8 @@ void run(int argc, char** argv) {
     QApplication app(argc, argv);
     starting_gui = false;
     QApplication::setQuitOnLastWindowClosed(false);  // hidden in the tray is still running
-    // The icon task bars and window lists show, and the desktop entry they match the window to
-    // (its StartupWMClass is the application name, the window's WM_CLASS).
-    QApplication::setWindowIcon(draw_app_icon());
+    // The desktop entry task bars match the window to (its StartupWMClass is the application
+    // name, the window's WM_CLASS).
     QGuiApplication::setDesktopFileName(QStringLiteral("com.velmaris.monitor"));
 
     const Config config = load_config();
@@ -111,6 +111,9 @@ void run(int argc, char** argv) {
             show_row_update(rows[row], update);
         }));
     root->show();
+    // The icon task bars and window lists show: drawn (five sizes, antialiased) once the window
+    // is up, so that it does not hold the window back; they follow the change at once.
+    QTimer::singleShot(0, root, [] { QApplication::setWindowIcon(draw_app_icon()); });
     worker->start();
     end_process(QApplication::exec());
 }

@@ -172,6 +172,17 @@ void ProgramTest::window_manager_close_ends_the_program() {
     program.expect_clean_exit(5s);
 }
 
+// A start that cannot open the display ends at once, with a failing status and one line about
+// the display; `err` is that line.
+static void expect_one_line_failure(testkit::Program& program, QString& err) {
+    QVERIFY(program.wait_finished(10s));
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QVERIFY(program.process().exitCode() != 0);
+    err = QString::fromUtf8(program.process().readAllStandardError());
+    QCOMPARE(err.count(u'\n'), 1);
+    QVERIFY2(err.contains(QStringLiteral("pantalla")), qPrintable(err));
+}
+
 void ProgramTest::no_display_one_line() {
     testkit::Program program({}, false);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -179,12 +190,8 @@ void ProgramTest::no_display_one_line() {
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     program.process().setProcessEnvironment(env);
     program.process().start();
-    QVERIFY(program.wait_finished(10s));
-    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
-    QVERIFY(program.process().exitCode() != 0);
-    const QString err = QString::fromUtf8(program.process().readAllStandardError());
-    QCOMPARE(err.count(u'\n'), 1);
-    QVERIFY2(err.contains(QStringLiteral("pantalla")), qPrintable(err));
+    QString err;
+    expect_one_line_failure(program, err);
 }
 
 // DISPLAY is set and the X server is there, but the platform asked for cannot start: the line
@@ -193,12 +200,9 @@ void ProgramTest::platform_that_cannot_start_says_why() {
     testkit::Program program({}, false);
     program.set_env(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("nonexistent"));
     program.start();
-    QVERIFY(program.wait_finished(10s));
-    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
-    QVERIFY(program.process().exitCode() != 0);
-    const QString err = QString::fromUtf8(program.process().readAllStandardError());
-    QCOMPARE(err.count(u'\n'), 1);
-    QVERIFY2(err.contains(QStringLiteral("pantalla")), qPrintable(err));
+    QString err;
+    expect_one_line_failure(program, err);
+    if (QTest::currentTestFailed()) return;
     QVERIFY2(err.contains(QStringLiteral("\"nonexistent\"")), qPrintable(err));
     QVERIFY2(!err.contains(QStringLiteral("DISPLAY")), qPrintable(err));
 }

@@ -92,12 +92,7 @@ void ScreensTest::shown_on_a_monitor_that_goes_away() {
 }
 
 void ScreensTest::hidden_on_a_monitor_that_goes_away() {
-    QProcess trayer;
-    trayer.start(QStringLiteral("trayer"),
-                 {"--edge", "top", "--align", "left", "--widthtype", "pixel", "--width", "200",
-                  "--height", "32", "--transparent", "false"});
-    QVERIFY(trayer.waitForStarted());
-    QVERIFY(testkit::wait_until([] { return x::tray_selection_owned(); }, 10s));
+    const testkit::TrayHost tray_host(testkit::TrayHost::Side::Left);
 
     testkit::Program program(CONFIG);
     program.start();
@@ -120,8 +115,6 @@ void ScreensTest::hidden_on_a_monitor_that_goes_away() {
             x::click(QPoint(w.geometry.center().x(), w.geometry.top() + w.geometry.height() / 4));
     QTRY_VERIFY(x::is_viewable(window->id));
     QTRY_VERIFY2_WITH_TIMEOUT(wholly_on(window->id, LAPTOP), "restored onto the laptop", 10'000);
-    trayer.kill();
-    trayer.waitForFinished();
 }
 
 // A window the user pushed partly off the screen stays exactly there while a grabbable part

@@ -287,14 +287,9 @@ void WineTest::exit_at_once_while_ping_hangs() {
 
 // Wine docks the tray icon into an XEmbed tray host; its menu's "Salir" ends the program.
 void WineTest::salir_from_the_tray() {
-    QProcess trayer;
-    trayer.start(QStringLiteral("trayer"),
-                 {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
-                  "--height", "32", "--transparent", "false"});
-    QVERIFY(trayer.waitForStarted());
+    const testkit::TrayHost tray_host(testkit::TrayHost::Side::Right);
     std::optional<x::Window> panel;
     QVERIFY(testkit::wait_until([&] { return (panel = x::find("^panel$")).has_value(); }, 10s));
-    QVERIFY(testkit::wait_until(x::tray_selection_owned, 10s));
 
     WineMonitor monitor(R"({"titulo":"Bandeja"})");
     monitor.program.start();
@@ -312,8 +307,6 @@ void WineTest::salir_from_the_tray() {
     x::click(QPoint(menu->geometry.center().x(),
                     menu->geometry.top() + 3 * menu->geometry.height() / 4));
     monitor.program.expect_clean_exit(10s);
-    trayer.kill();
-    trayer.waitForFinished();
 }
 
 // Installed silently for this user alone; started from its Start-menu shortcut it runs in the

@@ -327,6 +327,22 @@ void Program::prepend_path(const QString& dir) {
     _extra_path = dir;
 }
 
+TrayHost::TrayHost(Side side) {
+    _process.start(
+        QStringLiteral("trayer"),
+        {"--edge", "top", "--align", side == Side::Left ? "left" : "right", "--widthtype", "pixel",
+         "--width", "200", "--height", "32", "--transparent", "false"});
+    if (!_process.waitForStarted(5000))
+        fail(QStringLiteral("cannot start trayer: %1").arg(_process.errorString()));
+    if (!wait_until([] { return x::tray_selection_owned(); }, std::chrono::seconds(10)))
+        fail(QStringLiteral("trayer did not take the tray selection"));
+}
+
+TrayHost::~TrayHost() {
+    _process.kill();
+    _process.waitForFinished();
+}
+
 void Program::start() {
     QProcessEnvironment env = _env;
     if (!_extra_path.isEmpty())

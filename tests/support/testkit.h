@@ -88,6 +88,20 @@ int status_rows(const QRect& window, const QStringList& colors = {"#00ff00", "#f
 QList<x::Window> program_windows(const QRect& area);
 }  // namespace screen
 
+// A real XEmbed tray host (trayer): a 200 by 32 panel at the top of the screen, at its left or
+// right end. Ready once it owns the tray selection (else the helper throws); ended with it.
+class TrayHost {
+public:
+    enum class Side { Left, Right };
+    explicit TrayHost(Side side);
+    ~TrayHost();
+    TrayHost(const TrayHost&) = delete;
+    TrayHost& operator=(const TrayHost&) = delete;
+
+private:
+    QProcess _process;
+};
+
 // The monitor itself, started in a folder of its own with a given config.json.
 class Program {
 public:

@@ -373,9 +373,10 @@ void WineTest::installer_per_user_keeps_the_configuration() {
     const QString startup = startup_shortcut();
     QVERIFY2(!startup.isEmpty(), "the log-on option puts a shortcut in the Startup folder");
     prefix.run({folder + QStringLiteral("/uninstall.exe"), "/S"});
-    // The uninstaller runs from a copy of its own: it is done once its shortcut is gone.
+    // The uninstaller runs from a copy of its own: what it removes goes while the test waits.
     QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(shortcut), 30000);
-    QVERIFY2(!QFile::exists(edit) && !QFile::exists(startup), "the uninstaller removes them all");
+    QTRY_VERIFY2_WITH_TIMEOUT(!QFile::exists(edit) && !QFile::exists(startup),
+                              "the uninstaller removes them all", 30000);
     QTRY_COMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList{"config.json"});
     QCOMPARE(log_of(folder + QStringLiteral("/config.json")).toUtf8(), own);

@@ -15,11 +15,13 @@ namespace {
 const QString TITLE = QStringLiteral("Wayland");
 const QByteArray CONFIG = R"({"titulo":"Wayland","hosts":[{"name":"lo","ip":"127.0.0.1"}]})";
 
-// A stand-in ping that answers and leaves a mark that it ran.
-void answering_ping(testkit::Program& program, const QTemporaryDir& bin) {
-    testkit::write_script(
-        bin.path(), QStringLiteral("ping"),
-        QStringLiteral("touch '%1/ran'; echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n").arg(bin.path()));
+// A stand-in ping that leaves a mark that it ran and answers once the file "go" exists.
+void answering_ping(testkit::Program& program, const QTemporaryDir& bin, bool gated = false) {
+    if (!gated) QFile(bin.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+    testkit::write_script(bin.path(), QStringLiteral("ping"),
+                          QStringLiteral("touch '%1/ran'; while [ ! -e '%1/go' ]; do sleep 0.05; "
+                                         "done; echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n")
+                              .arg(bin.path()));
     program.prepend_path(bin.path());
     program.unset_env(QStringLiteral("QT_QPA_PLATFORM"));  // this test's own is offscreen
 }
@@ -72,7 +74,7 @@ void WaylandTest::on_xwayland_when_it_is_there() {
 void WaylandTest::wayland_client_when_chosen_or_alone() {
     testkit::Program program(CONFIG);
     QTemporaryDir bin;
-    answering_ping(program, bin);
+    answering_ping(program, bin, true);
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         program.set_env(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     program.set_env(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
@@ -90,9 +92,16 @@ void WaylandTest::wayland_client_when_chosen_or_alone() {
                    saw(R"(xdg_surface@\d+\.set_window_geometry\(0, 0, 440, 86\))");
         },
         10s));
-    // The first probe's status is drawn: a new frame after the stand-in ran.
+    // The first probe's status is drawn: a new frame once the stand-in answers. Until it does,
+    // the frames of the window's first showing are read to their end (no output for 300 ms).
     QVERIFY(testkit::wait_until([&] { return QFile::exists(bin.filePath("ran")); }, 10s));
+    for (qsizetype seen = -1; seen != trace.size();) {
+        seen = trace.size();
+        QTest::qWait(300);
+        trace += program.process().readAllStandardError();
+    }
     const qsizetype before = trace.size();
+    QFile(bin.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly);
     QVERIFY(testkit::wait_until(
         [&] {
             trace += program.process().readAllStandardError();

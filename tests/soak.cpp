@@ -156,7 +156,7 @@ esac
 
     // Tray and back.
     const QRect everywhere(0, 0, 1280, 1024);
-    x::click(*screen::glyph_on_bar(moved, QStringLiteral("#ffff00")));
+    screen::click_glyph(moved, QStringLiteral("#ffff00"));
     QTRY_VERIFY(!x::is_viewable(window->id));
     QList<x::Window> icons;
     QTRY_VERIFY((icons = screen::program_windows(QRect(1080, 0, 200, 32))).size() == 1);
@@ -170,7 +170,7 @@ esac
     QTRY_VERIFY(x::is_viewable(window->id));
 
     // Exit.
-    x::click(*screen::glyph_on_bar(moved, QStringLiteral("#ff4040")));
+    screen::click_glyph(moved, QStringLiteral("#ff4040"));
     program.expect_clean_exit(5s);
     trayer.kill();
     trayer.waitForFinished();

@@ -243,7 +243,7 @@ void ProgramTest::window_icon_and_class_match_the_desktop_entry() {
     QVERIFY2(match.hasMatch(), "the desktop entry names the window's class");
     QVERIFY2(wm_class.contains(QStringLiteral("\"%1\"").arg(match.captured(1).trimmed())),
              qPrintable(wm_class));
-    x::click(*testkit::screen::glyph_on_bar(window->geometry, QStringLiteral("#ff4040")));
+    testkit::screen::click_glyph(window->geometry, QStringLiteral("#ff4040"));
     program.expect_clean_exit(5s);
 }
 

@@ -99,7 +99,7 @@ void ScreensTest::hidden_on_a_monitor_that_goes_away() {
     const auto window = program.window(QStringLiteral("Pantallas"), 10s);
     QVERIFY(window);
     const QRect there = drag(*window, QPoint(1700, 300) - window->geometry.topLeft());
-    x::click(*screen::glyph_on_bar(there, QStringLiteral("#ffff00")));
+    screen::click_glyph(there, QStringLiteral("#ffff00"));
     QTRY_VERIFY(!x::is_viewable(window->id));
 
     unplug_second();

@@ -126,7 +126,7 @@ void SniTest::item_tooltip_menu_restore_and_leave() {
     // as a user's does: the press that hid the window had its release land elsewhere, and only
     // a motion over the window tells Qt that the button is up again.
     x::mouse_move(window.geometry.center());
-    x::click(*testkit::screen::glyph_on_bar(window.geometry, "#ffff00"));
+    testkit::screen::click_glyph(window.geometry, "#ffff00");
     QStringList again;
     QTRY_VERIFY((again = items()).size() == 1);
     const QString second_menu =

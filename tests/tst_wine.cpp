@@ -138,16 +138,7 @@ std::optional<x::Window> only_program_window() {
 
 // Once the window is drawn (Wine maps it before it paints).
 void click_close(const x::Window& window) {
-    std::optional<QPoint> close;
-    testkit::wait_until(
-        [&] {
-            return (close =
-                        testkit::screen::glyph_on_bar(window.geometry, QStringLiteral("#ff4040")))
-                .has_value();
-        },
-        10s);
-    if (!close) throw std::runtime_error("no close glyph on screen");
-    x::click(*close);
+    testkit::screen::click_glyph(window.geometry, QStringLiteral("#ff4040"));
 }
 
 }  // namespace
@@ -294,7 +285,7 @@ void WineTest::salir_from_the_tray() {
     WineMonitor monitor(R"({"titulo":"Bandeja"})");
     monitor.program.start();
     const x::Window window = monitor.window(QStringLiteral("Bandeja"));
-    x::click(*testkit::screen::glyph_on_bar(window.geometry, QStringLiteral("#ffff00")));
+    testkit::screen::click_glyph(window.geometry, QStringLiteral("#ffff00"));
     QTRY_VERIFY_WITH_TIMEOUT(!x::is_viewable(window.id), 10000);
 
     // The icon, found by its teal disc in the panel; its menu, the one window of the program's

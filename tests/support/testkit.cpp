@@ -275,6 +275,14 @@ std::optional<QPoint> glyph_on_bar(const QRect& window, const QString& color) {
     return bar.topLeft() + sum / n;
 }
 
+void click_glyph(const QRect& window, const QString& color) {
+    std::optional<QPoint> glyph;
+    if (!wait_until([&] { return (glyph = glyph_on_bar(window, color)).has_value(); },
+                    std::chrono::seconds(10)))
+        fail(QStringLiteral("no glyph in %1 on the title bar").arg(color));
+    x::click(*glyph);
+}
+
 int status_rows(const QRect& window, const QStringList& colors) {
     // The window is 56 + 30 * rows high; the rows follow the title bar, 30 pixels each.
     constexpr int bar_height = 34, row_height = 30;

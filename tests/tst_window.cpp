@@ -92,6 +92,7 @@ private slots:
     void colours_on_screen();
     void glyphs_really_render();
     void glyphs_from_the_programs_own_font();
+    void texts_in_the_faces_they_ask_for();
     void long_texts_keep_status_and_glyphs_visible();
     void drag_by_the_bar();
     void press_on_title_does_not_drag();
@@ -192,6 +193,22 @@ void WindowTest::glyphs_from_the_programs_own_font() {
         QVERIFY(QFontMetrics(glyph->font()).inFontUcs4(glyph->text().toUcs4().first()));
     }
     QVERIFY(QFontDatabase::families().contains(QStringLiteral("Velmaris Glyphs")));
+}
+
+// The rows in a monospace face, the title in bold sans, the credits in sans, as Qt resolves
+// them: each font names one family and a style hint for systems that lack it (theme.h).
+void WindowTest::texts_in_the_faces_they_ask_for() {
+    const Overlay overlay = show_overlay(entries(1));
+    for (const QLabel* label : {overlay.labels[0].name, overlay.labels[0].ip,
+                                overlay.labels[0].status}) {
+        const QFontInfo face(label->font());
+        QCOMPARE(face.family(), QStringLiteral("DejaVu Sans Mono"));
+        QVERIFY(face.fixedPitch());
+    }
+    const QFontInfo title(overlay.label_title->font());
+    QCOMPARE(title.family(), QStringLiteral("DejaVu Sans"));
+    QVERIFY(title.bold());
+    QCOMPARE(QFontInfo(overlay.creditos->font()).family(), QStringLiteral("DejaVu Sans"));
 }
 
 void WindowTest::long_texts_keep_status_and_glyphs_visible() {

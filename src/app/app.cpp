@@ -79,11 +79,13 @@ private:
 
 void run(int argc, char** argv) {
     platform::choose_display_platform();
+    platform::FontConfigPreload fonts;
     default_handler = qInstallMessageHandler(message_handler);
     starting_gui = true;
     QApplication::setApplicationName(TRAY_NAME);
     QApplication app(argc, argv);
     starting_gui = false;
+    fonts.wait();
     QApplication::setQuitOnLastWindowClosed(false);  // hidden in the tray is still running
     // The desktop entry task bars match the window to (its StartupWMClass is the application
     // name, the window's WM_CLASS).

@@ -4,6 +4,8 @@
 #include <QProcessEnvironment>
 #include <QStringDecoder>
 
+#include <fontconfig/fontconfig.h>
+
 namespace velmaris::platform {
 
 void prepare_console_program(QProcess& process) {
@@ -23,6 +25,10 @@ std::optional<QString> decode_console_output(const QByteArray& bytes) {
     if (decoder.hasError()) return std::nullopt;
     return text;
 }
+
+// fontconfig is thread-safe: should Qt ask for a font meanwhile, it only loads the same
+// configuration twice.
+FontConfigPreload::FontConfigPreload() : _thread([] { FcInit(); }) {}
 
 void choose_display_platform() {
     const SessionEnvironment session{qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"),

@@ -27,6 +27,9 @@ std::optional<QString> decode_console_output(const QByteArray& bytes) {
     return QString::fromStdWString(text);
 }
 
+// Windows' fonts need no configuration read first.
+FontConfigPreload::FontConfigPreload() = default;
+
 // Windows has one windowing system.
 void choose_display_platform() {}
 

@@ -5,7 +5,6 @@
 
 #include <QFont>
 #include <QString>
-#include <QStringList>
 
 #include <optional>
 
@@ -38,37 +37,38 @@ inline const QString PENDING_STATUS = QStringLiteral("\u2026");  // … until th
 inline const QString CREDITS_TEXT = QStringLiteral("VELMARIS");
 inline const QString WEB_URL = QStringLiteral("https://velmaris.com");
 
-// Consolas and Segoe UI are Windows fonts; elsewhere the system's own monospace and sans fonts
-// stand in, named directly so that start-up does not search for fonts the system cannot have.
+// Consolas and Segoe UI are Windows fonts; elsewhere DejaVu stands in (the package depends on
+// it). One family each, with a style hint for a system that lacks it: Qt sorts the whole font
+// list for fallbacks at start-up for every font given more than one family.
 #ifdef Q_OS_WIN
-inline const QStringList MONO_FAMILIES{QStringLiteral("Consolas")};
-inline const QStringList SANS_FAMILIES{QStringLiteral("Segoe UI")};
+inline const QString MONO_FAMILY = QStringLiteral("Consolas");
+inline const QString SANS_FAMILY = QStringLiteral("Segoe UI");
 #else
-inline const QStringList MONO_FAMILIES{QStringLiteral("DejaVu Sans Mono"),
-                                       QStringLiteral("monospace")};
-inline const QStringList SANS_FAMILIES{QStringLiteral("DejaVu Sans"), QStringLiteral("sans-serif")};
+inline const QString MONO_FAMILY = QStringLiteral("DejaVu Sans Mono");
+inline const QString SANS_FAMILY = QStringLiteral("DejaVu Sans");
 #endif
 // The two title-bar glyphs come from a font of the program's own (cut from Symbola, embedded):
 // plain outlines in the label's colour, the same on every system.
 inline const QString GLYPH_FONT_FILE = QStringLiteral(":/fonts/velmaris-glyphs.ttf");
-inline const QStringList GLYPH_FAMILIES{QStringLiteral("Velmaris Glyphs")};
+inline const QString GLYPH_FAMILY = QStringLiteral("Velmaris Glyphs");
 
 struct FontSpec {
-    QStringList families;  // the first one installed is used
+    QString family;
+    QFont::StyleHint fallback;  // what to use where the family is not installed
     int points;
     bool bold = false;
 };
 
 // Every row label's font.
-inline const FontSpec FONT_NAME{MONO_FAMILIES, 10};
-inline const FontSpec TITLE_FONT{SANS_FAMILIES, 11, true};
-inline const FontSpec CREDITS_FONT{SANS_FAMILIES, 8};
-inline const FontSpec CLOSE_GLYPH_FONT{GLYPH_FAMILIES, 11, true};
-inline const FontSpec MINIMIZE_GLYPH_FONT{GLYPH_FAMILIES, 11};
+inline const FontSpec FONT_NAME{MONO_FAMILY, QFont::Monospace, 10};
+inline const FontSpec TITLE_FONT{SANS_FAMILY, QFont::SansSerif, 11, true};
+inline const FontSpec CREDITS_FONT{SANS_FAMILY, QFont::SansSerif, 8};
+inline const FontSpec CLOSE_GLYPH_FONT{GLYPH_FAMILY, QFont::AnyStyle, 11, true};
+inline const FontSpec MINIMIZE_GLYPH_FONT{GLYPH_FAMILY, QFont::AnyStyle, 11};
 
 inline QFont make_font(const FontSpec& face) {
-    QFont font(face.families.first(), face.points, face.bold ? QFont::Bold : QFont::Normal);
-    font.setFamilies(face.families);
+    QFont font(face.family, face.points, face.bold ? QFont::Bold : QFont::Normal);
+    font.setStyleHint(face.fallback);
     return font;
 }
 

@@ -199,8 +199,8 @@ void WindowTest::glyphs_from_the_programs_own_font() {
 // them: each font names one family and a style hint for systems that lack it (theme.h).
 void WindowTest::texts_in_the_faces_they_ask_for() {
     const Overlay overlay = show_overlay(entries(1));
-    for (const QLabel* label : {overlay.labels[0].name, overlay.labels[0].ip,
-                                overlay.labels[0].status}) {
+    for (const QLabel* label :
+         {overlay.labels[0].name, overlay.labels[0].ip, overlay.labels[0].status}) {
         const QFontInfo face(label->font());
         QCOMPARE(face.family(), QStringLiteral("DejaVu Sans Mono"));
         QVERIFY(face.fixedPitch());

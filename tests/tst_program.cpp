@@ -42,7 +42,7 @@ void ProgramTest::no_config_empty_window_and_close() {
     QVERIFY2(!x::find(QStringLiteral("inválido|Límite"), program.process().processId()),
              "no warning");
 
-    const auto close = testkit::screen::glyph_on_bar(window->geometry, QStringLiteral("#ff4040"));
+    const auto close = testkit::screen::drawn_glyph(window->geometry, QStringLiteral("#ff4040"));
     QVERIFY(close);
     QElapsedTimer clock;
     clock.start();
@@ -123,7 +123,7 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
     QCOMPARE(window->geometry.size(), QSize(440, 86));
     QVERIFY(testkit::wait_until([&] { return QFile::exists(started); }, 5s));
 
-    const auto close = testkit::screen::glyph_on_bar(window->geometry, QStringLiteral("#ff4040"));
+    const auto close = testkit::screen::drawn_glyph(window->geometry, QStringLiteral("#ff4040"));
     QVERIFY(close);
     QElapsedTimer clock;
     clock.start();

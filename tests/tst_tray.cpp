@@ -61,7 +61,7 @@ void TrayTest::no_tray_host_keeps_the_window() {
     program.start();
     const auto window = program.window(TITLE, 10s);
     QVERIFY(window);
-    const auto minimise = testkit::screen::glyph_on_bar(window->geometry, "#ffff00");
+    const auto minimise = testkit::screen::drawn_glyph(window->geometry, "#ffff00");
     QVERIFY(minimise);
     x::click(*minimise);
     QTest::qWait(700);
@@ -154,7 +154,7 @@ void TrayTest::tray_host_goes_away_while_hidden() {
     const auto window = program.window(TITLE, 10s);
     QVERIFY(window);
     const QRect body = window->geometry;
-    const auto minimise = testkit::screen::glyph_on_bar(body, "#ffff00");
+    const auto minimise = testkit::screen::drawn_glyph(body, "#ffff00");
     QVERIFY(minimise);
     x::click(*minimise);
     QTRY_VERIFY(!x::is_viewable(window->id));

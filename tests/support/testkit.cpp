@@ -275,11 +275,16 @@ std::optional<QPoint> glyph_on_bar(const QRect& window, const QString& color) {
     return bar.topLeft() + sum / n;
 }
 
-void click_glyph(const QRect& window, const QString& color) {
+std::optional<QPoint> drawn_glyph(const QRect& window, const QString& color) {
     std::optional<QPoint> glyph;
-    if (!wait_until([&] { return (glyph = glyph_on_bar(window, color)).has_value(); },
-                    std::chrono::seconds(10)))
-        fail(QStringLiteral("no glyph in %1 on the title bar").arg(color));
+    wait_until([&] { return (glyph = glyph_on_bar(window, color)).has_value(); },
+               std::chrono::seconds(10));
+    return glyph;
+}
+
+void click_glyph(const QRect& window, const QString& color) {
+    const std::optional<QPoint> glyph = drawn_glyph(window, color);
+    if (!glyph) fail(QStringLiteral("no glyph in %1 on the title bar").arg(color));
     x::click(*glyph);
 }
 

@@ -80,8 +80,9 @@ int count_color(const QImage& image, QRgb color, const QRect& area = {}, int tol
 namespace screen {
 // Where the title bar (its top 34 pixels) shows `color`: the middle of those pixels.
 std::optional<QPoint> glyph_on_bar(const QRect& window, const QString& color);
-// Clicks that glyph once it is drawn (a window may map before it paints); fails loudly when it
-// never shows.
+// The same once it is drawn, waiting up to 10 s for it: a window maps before it paints.
+std::optional<QPoint> drawn_glyph(const QRect& window, const QString& color);
+// Clicks that glyph once it is drawn; fails loudly when it never shows.
 void click_glyph(const QRect& window, const QString& color);
 // How many host rows show a status text in one of `colors`, each row read at its own place
 // (the window's height tells how many rows there are).

@@ -30,6 +30,17 @@ rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
 # Starts a program in the work folder with the stand-in ping; its pid in $started.
 start_in_work() { (cd "$work" && PATH="$fake:$PATH" exec "$@") & started=$!; }
+# Ends that program with SIGTERM. It must have run until then: one that ended on its own would
+# leave its figures read from a dead process.
+stop_started() {
+    local status=0
+    kill "$started" 2>/dev/null || echo "$1 was no longer running" >&2
+    wait "$started" 2>/dev/null || status=$?
+    if ((status != 128 + 15)); then
+        echo "$1 ended on its own (status $status) before the benchmark stopped it" >&2
+        exit 1
+    fi
+}
 
 echo "== probe pass: 20 probes, the monitor against a posix_spawn loop ($reps runs each)"
 : >"$work/pass" >"$work/floor" >"$work/lat_med" >"$work/lat_max"
@@ -52,13 +63,11 @@ for _ in $(seq "$reps"); do
     start_in_work "$program"
     sleep 2
     rss_kib "$started" >>"$work/rss"
-    kill "$started"
-    wait "$started" 2>/dev/null || true
+    stop_started "$program"
     start_in_work "$bare"
     sleep 2
     rss_kib "$started" >>"$work/rss_bare"
-    kill "$started"
-    wait "$started" 2>/dev/null || true
+    stop_started "$bare"
 done
 up=$(median <"$work/up")
 up_bare=$(median <"$work/up_bare")
@@ -71,8 +80,7 @@ sleep 2
 before=$(cpu_ticks "$started")
 sleep "$idle_seconds"
 idle=$(($(cpu_ticks "$started") - before))
-kill "$started"
-wait "$started" 2>/dev/null || true
+stop_started "$program"
 
 echo "== reading one output: real outputs of Windows' ping in many languages and of iputils"
 read -r _ classify_median classify_worst < <("$build/bench/bench_classify" \

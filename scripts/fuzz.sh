@@ -23,6 +23,7 @@ for target in config ping_output; do
     rc=0
     (cd "$build" && ./fuzz/fuzz_$target -max_total_time="$seconds" -max_len=65536 -timeout=60 \
         -artifact_prefix="$artifacts/" -print_final_stats=1 "$corpus" "$seeds") >"$log" 2>&1 || rc=$?
+    # The summary lines, if any (the fuzzer's own status is rc, checked below).
     grep -E 'DONE|stat::|==|SUMMARY|^Done' "$log" || true
     # Whatever the fuzzer leaves behind (crash-, leak-, timeout-, oom-, slow-unit-) is a failure,
     # and so is its own failing status.

@@ -50,13 +50,7 @@ void Soak::soak() {
     const int minutes = qEnvironmentVariableIntValue("SOAK_MINUTES") > 0
                             ? qEnvironmentVariableIntValue("SOAK_MINUTES")
                             : 30;
-    QProcess trayer;
-    trayer.start(QStringLiteral("trayer"),
-                 {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
-                  "--height", "32", "--transparent", "false"});
-    QVERIFY(trayer.waitForStarted());
-    QVERIFY(
-        testkit::wait_until([] { return x::find(QStringLiteral("^panel$")).has_value(); }, 10s));
+    const testkit::TrayHost tray_host(testkit::TrayHost::Side::Right);
 
     // The stand-in: in "cycle" mode host i (127.0.0.i) walks a cycle of 100 probes from its own
     // offset (5 i): in each ten, six answers and four failures, and once in the hundred a hang
@@ -172,8 +166,6 @@ esac
     // Exit.
     screen::click_glyph(moved, QStringLiteral("#ff4040"));
     program.expect_clean_exit(5s);
-    trayer.kill();
-    trayer.waitForFinished();
 
     // Flat: against the sample after the first minute, once caches have filled (a ping may
     // have been in flight then, so the descriptors may not be more than then).

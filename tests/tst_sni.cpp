@@ -89,9 +89,7 @@ QString SniTest::start_and_minimise(testkit::Program& program, x::Window& window
     const auto found = program.window(TITLE, 10s);
     if (!found) return {};
     window = *found;
-    const auto minimise = testkit::screen::drawn_glyph(window.geometry, "#ffff00");
-    if (!minimise) return {};
-    x::click(*minimise);
+    testkit::screen::click_glyph(window.geometry, "#ffff00");
     QStringList registered;
     testkit::wait_until([&] { return !(registered = items()).isEmpty(); }, 10s);
     return registered.value(0);

@@ -26,11 +26,8 @@ private slots:
 
 private:
     void start_tray_host();
-    void stop_tray_host() {
-        _trayer.kill();
-        _trayer.waitForFinished();
-    }
-    QProcess _trayer;
+    void stop_tray_host() { _tray_host.reset(); }  // killed, as a panel that crashes
+    std::optional<testkit::TrayHost> _tray_host;
     QRect _panel;
     QTemporaryDir _bin;
 };
@@ -61,23 +58,17 @@ void TrayTest::no_tray_host_keeps_the_window() {
     program.start();
     const auto window = program.window(TITLE, 10s);
     QVERIFY(window);
-    const auto minimise = testkit::screen::drawn_glyph(window->geometry, "#ffff00");
-    QVERIFY(minimise);
-    x::click(*minimise);
+    testkit::screen::click_glyph(window->geometry, "#ffff00");
     QTest::qWait(700);
     QVERIFY2(x::is_viewable(window->id), "nothing could bring a hidden window back");
 }
 
 void TrayTest::start_tray_host() {
-    _trayer.start(QStringLiteral("trayer"),
-                  {"--edge", "top", "--align", "right", "--widthtype", "pixel", "--width", "200",
-                   "--height", "32", "--transparent", "false"});
-    QVERIFY(_trayer.waitForStarted());
+    _tray_host.emplace(testkit::TrayHost::Side::Right);
     std::optional<x::Window> panel;
     QVERIFY(testkit::wait_until(
         [&] { return (panel = x::find(QStringLiteral("^panel$"))).has_value(); }, 10s));
     _panel = panel->geometry;
-    QVERIFY(testkit::wait_until(x::tray_selection_owned, 10s));
 }
 
 void TrayTest::hide_restore_and_leave() {
@@ -147,7 +138,7 @@ void TrayTest::hide_restore_and_leave() {
 // A panel that crashes while the window hides behind its icon: the window comes back where it
 // was, since nothing else could bring it back; with a tray host again, minimise hides it anew.
 void TrayTest::tray_host_goes_away_while_hidden() {
-    if (_trayer.state() == QProcess::NotRunning) start_tray_host();
+    if (!_tray_host) start_tray_host();
     testkit::Program program(R"({"titulo":"Bandeja","hosts":[{"name":"a","ip":"127.0.0.1"}]})");
     program.prepend_path(_bin.path());
     program.start();

@@ -96,6 +96,15 @@ struct WineMonitor {
     testkit::Program program;
 };
 
+// The first path under `root` that ends with `ending`, or nothing.
+QString path_under(const QString& root, const QString& ending,
+                   Qt::CaseSensitivity cs = Qt::CaseSensitive) {
+    QDirIterator it(root, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        if (const QString path = it.next(); path.endsWith(ending, cs)) return path;
+    return {};
+}
+
 QString log_of(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
@@ -311,15 +320,11 @@ void WineTest::installer_per_user_keeps_the_configuration() {
     const QString setup = build.filePath(setups.first());
     QCOMPARE(prefix.run({setup, "/S"}), 0);
 
-    QString folder, shortcut;
-    QDirIterator it(prefix.drive_c() + QStringLiteral("/users"), QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (path.endsWith(QStringLiteral("/AppData/Local/Programs/velmaris-monitor")))
-            folder = path;
-        if (path.endsWith(QStringLiteral("/VELMARIS/Monitor de Red - VELMARIS.lnk")))
-            shortcut = path;
-    }
+    const QString users = prefix.drive_c() + QStringLiteral("/users");
+    const QString folder =
+        path_under(users, QStringLiteral("/AppData/Local/Programs/velmaris-monitor"));
+    const QString shortcut =
+        path_under(users, QStringLiteral("/VELMARIS/Monitor de Red - VELMARIS.lnk"));
     QVERIFY2(!folder.isEmpty(), "installed under the user's own AppData");
     QVERIFY(!shortcut.isEmpty());
     const QString menu = QFileInfo(shortcut).path();
@@ -327,13 +332,8 @@ void WineTest::installer_per_user_keeps_the_configuration() {
     QVERIFY2(QFile::exists(edit), "a shortcut that opens config.json");
     // Starting at log-on is off unless asked for.
     const auto startup_shortcut = [&] {
-        QDirIterator all(prefix.drive_c() + QStringLiteral("/users"), QDirIterator::Subdirectories);
-        while (all.hasNext())
-            if (const QString path = all.next();
-                path.endsWith(QStringLiteral("/Startup/Monitor de Red - VELMARIS.lnk"),
-                              Qt::CaseInsensitive))  // StartUp under Wine
-                return path;
-        return QString();
+        return path_under(users, QStringLiteral("/Startup/Monitor de Red - VELMARIS.lnk"),
+                          Qt::CaseInsensitive);  // StartUp under Wine
     };
     QVERIFY2(startup_shortcut().isEmpty(), "no start at log-on by default");
     for (const char* file :

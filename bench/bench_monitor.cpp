@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         return result;
     };
     auto on_ui = [&](int row, const RowUpdate& update) {
-        show_row_update(overlay.labels[row], update);
+        show_row_update(*overlay.labels[row], update);
         const auto now = Clock::now();
         {
             std::lock_guard lock(mutex);

@@ -6,7 +6,7 @@ set -euo pipefail
 # scripts/setup.sh run    only what building and running the program need
 build_and_run=(
     # build (the title-bar glyphs are cut from Symbola with fontTools)
-    cmake ninja-build g++ qt6-base-dev libgl-dev libxcb1-dev libxcb-xfixes0-dev libfontconfig-dev
+    cmake ninja-build g++ qt6-base-dev libgl-dev libxcb1-dev libxcb-xfixes0-dev
     pkg-config
     fonts-symbola python3-fonttools
     # run: Qt's X11 platform, the fonts, the system ping
@@ -21,6 +21,8 @@ tests=(
     weston xwayland qt6-wayland xtrace dbus-daemon systemd haskell-status-notifier-item-utils
     # tests: what a screen reader finds (AT-SPI)
     at-spi2-core python3-pyatspi
+    # the benchmark: when a window's first frame is drawn (X DAMAGE)
+    libxcb-damage0-dev
     # checked builds: sanitizers and fuzzing
     clang libclang-rt-14-dev
     # packaging: the .deb's library dependencies and the metadata checks

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # The program loads its libraries from the system only, never from the folder it is started in
-# (the folder of config.json): started beside a broken libfontconfig.so.1, it must still run.
+# (the folder of config.json): started beside a broken libQt6Core.so.6, it must still run.
 # library-path-check.sh PROGRAM
 set -euo pipefail
 program=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-echo 'not a library' >"$work/libfontconfig.so.1"
+echo 'not a library' >"$work/libQt6Core.so.6"
 echo '{}' >"$work/config.json"
 status=0
 (cd "$work" && QT_QPA_PLATFORM=offscreen timeout 3 "$program" >"$work/out" 2>&1) || status=$?
@@ -15,4 +15,4 @@ if ((status != 124)); then
     cat "$work/out" >&2
     exit 1
 fi
-echo "PASS: ran for 3 s beside a broken libfontconfig.so.1"
+echo "PASS: ran for 3 s beside a broken libQt6Core.so.6"

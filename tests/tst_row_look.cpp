@@ -1,5 +1,6 @@
-// How a row shows each probe outcome: the status colour and the blink, decided apart from any
-// widget, so no display is needed.
+// How a row shows each probe outcome: the status colour and the blink, and where its texts go,
+// decided apart from any widget, so no display is needed.
+#include "window/host_row.h"
 #include "window/theme.h"
 
 #include <QtTest>
@@ -8,6 +9,7 @@ using namespace velmaris;
 
 Q_DECLARE_METATYPE(velmaris::Transition)
 Q_DECLARE_METATYPE(std::optional<QString>)
+Q_DECLARE_METATYPE(velmaris::RowSpans)
 
 class RowLookTest : public QObject {
     Q_OBJECT
@@ -15,6 +17,8 @@ private slots:
     void blink_per_transition_data();
     void blink_per_transition();
     void status_colours();
+    void text_spans_data();
+    void text_spans();
 };
 
 void RowLookTest::blink_per_transition_data() {
@@ -38,6 +42,37 @@ void RowLookTest::blink_per_transition() {
 void RowLookTest::status_colours() {
     QCOMPARE(status_color(true), QStringLiteral("#00ff00"));
     QCOMPARE(status_color(false), QStringLiteral("#ff5555"));
+}
+
+// A row of 424 px: name at 4, 6 px to the address, the status 6 px from the right end. What
+// does not fit beside the status is cut from name and address, each in proportion.
+void RowLookTest::text_spans_data() {
+    QTest::addColumn<int>("name");
+    QTest::addColumn<int>("ip");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<RowSpans>("spans");
+    QTest::newRow("all fit") << 55 << 86 << 8 << RowSpans{4, 55, 65, 86, 410, 8};
+    QTest::newRow("just fit") << 200 << 176 << 16 << RowSpans{4, 200, 210, 176, 402, 16};
+    QTest::newRow("one pixel over") << 200 << 177 << 16 << RowSpans{4, 199, 209, 177, 402, 16};
+    QTest::newRow("both long") << 3000 << 1000 << 104 << RowSpans{4, 216, 226, 72, 314, 104};
+    QTest::newRow("empty name") << 0 << 500 << 8 << RowSpans{4, 0, 10, 384, 410, 8};
+    QTest::newRow("status wider than the row")
+        << 50 << 50 << 500 << RowSpans{4, 0, 10, 0, -82, 500};
+}
+
+void RowLookTest::text_spans() {
+    QFETCH(int, name);
+    QFETCH(int, ip);
+    QFETCH(int, status);
+    QFETCH(RowSpans, spans);
+    const RowSpans got = row_spans(WIN_WIDTH - 2 * PADDING, name, ip, status);
+    QVERIFY2(got == spans, qPrintable(QStringLiteral("%1 %2 %3 %4 %5 %6")
+                                          .arg(got.name_x)
+                                          .arg(got.name_width)
+                                          .arg(got.ip_x)
+                                          .arg(got.ip_width)
+                                          .arg(got.status_x)
+                                          .arg(got.status_width)));
 }
 
 QTEST_GUILESS_MAIN(RowLookTest)

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QFrame>
-#include <QLabel>
 #include <QThread>
 #include <QtTest>
 
@@ -60,10 +59,6 @@ QList<HostEntry> numbered_hosts() {
     return hosts;
 }
 
-QString background_of(const QWidget* widget) {
-    return widget->palette().color(QPalette::Window).name();
-}
-
 }  // namespace
 
 class UiThreadsTest : public QObject {
@@ -85,7 +80,7 @@ void UiThreadsTest::rows_follow_a_running_worker() {
         all_on_ui_thread &= QThread::currentThread() == ui_thread;
         ++updates;
         if (blink_color(update.transition)) ++blinks;
-        show_row_update(overlay.labels[row], update);
+        show_row_update(*overlay.labels[row], update);
     };
     {
         PollingWorker worker(numbered_hosts(), 2ms, std::ref(probe),
@@ -100,15 +95,11 @@ void UiThreadsTest::rows_follow_a_running_worker() {
     // Every blink ends; each row shows its host's last result, in its colour, back in BG.
     QTest::qWait(4 * BLINK_STEP_MS + 100);
     for (int row = 0; row < ROWS; ++row) {
-        const HostRow& labels = overlay.labels[row];
+        const HostRow& labels = *overlay.labels[row];
         const ProbeResult last = probe.last(row);
-        QCOMPARE(labels.status->text(), last.msg);
-        QCOMPARE(labels.status->palette().color(QPalette::WindowText).name(),
-                 status_color(last.ok));
-        for (const QWidget* part :
-             {static_cast<QWidget*>(labels.frame), static_cast<QWidget*>(labels.name),
-              static_cast<QWidget*>(labels.ip), static_cast<QWidget*>(labels.status)})
-            QCOMPARE(background_of(part), BG);
+        QCOMPARE(labels.status(), last.msg);
+        QCOMPARE(labels.status_color().name(), status_color(last.ok));
+        QCOMPARE(labels.background().name(), BG);
     }
 }
 

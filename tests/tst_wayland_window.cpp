@@ -4,7 +4,6 @@
 #include "window/mouse.h"
 #include "window/overlay.h"
 
-#include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -47,17 +46,17 @@ void WaylandWindowTest::press_on_the_bar_asks_for_a_system_move() {
     const QPoint before = overlay.root->pos();
 
     // Between the title and the minimise glyph: the bar's own background.
-    const QPoint empty((overlay.label_title->geometry().right() + overlay.btn_min->x()) / 2,
-                       overlay.label_title->geometry().center().y());
-    QVERIFY(overlay.bar->childAt(empty) == nullptr);
+    const QPoint empty = overlay.bar->empty_rect().center();
+    QVERIFY(overlay.bar->drags_at(empty));
     QTest::mousePress(overlay.bar, Qt::LeftButton, {}, empty);
     QTest::mouseMove(overlay.bar, empty + QPoint(-60, 20));
     QTest::mouseRelease(overlay.bar, Qt::LeftButton, {}, empty + QPoint(-60, 20));
     QCOMPARE(asked.size(), 1);
     QCOMPARE(overlay.root->pos(), before);  // the program did not move it itself
 
-    QTest::mousePress(overlay.label_title, Qt::LeftButton, {}, QPoint(2, 2));
-    QTest::mouseRelease(overlay.label_title, Qt::LeftButton, {}, QPoint(2, 2));
+    const QPoint on_title = overlay.bar->title_rect().center();
+    QTest::mousePress(overlay.bar, Qt::LeftButton, {}, on_title);
+    QTest::mouseRelease(overlay.bar, Qt::LeftButton, {}, on_title);
     QCOMPARE(asked.size(), 1);
 }
 

@@ -11,8 +11,6 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
-#include <QFrame>
-#include <QLabel>
 #include <QtTest>
 
 using namespace velmaris;
@@ -29,13 +27,19 @@ QList<HostEntry> entries(int count, const QString& name = QStringLiteral("host")
     return out;
 }
 
-// Screen rectangle of a widget inside the shown window.
+// Screen rectangle of a widget inside the shown window, or of a part of it.
+QRect on_screen(const QWidget* w, const QRect& part) {
+    return part.translated(w->mapToGlobal(QPoint(0, 0)));
+}
 QRect on_screen(const QWidget* w) {
-    return QRect(w->mapToGlobal(QPoint(0, 0)), w->size());
+    return on_screen(w, w->rect());
 }
 
 QImage grab_widget(const QWidget* w) {
     return x::grab(on_screen(w));
+}
+QImage grab_part(const QWidget* w, const QRect& part) {
+    return x::grab(on_screen(w, part));
 }
 
 Overlay show_overlay(const QList<HostEntry>& hosts, QPoint at = {100, 100}) {
@@ -51,10 +55,6 @@ Overlay show_overlay(const QList<HostEntry>& hosts, QPoint at = {100, 100}) {
 
 QPoint window_origin(const Overlay& overlay) {
     return x::geometry(QString::number(overlay.root->winId())).value_or(QRect()).topLeft();
-}
-
-QString background_of(const QWidget* w) {
-    return w->palette().color(QPalette::Window).name();
 }
 
 // Counts the events of each type a widget receives.
@@ -119,10 +119,13 @@ void WindowTest::size_per_host_count() {
     QCOMPARE(geometry->size(), QSize(440, height));
     // Rows in configuration order, each waiting for its first probe in green.
     for (int i = 0; i < hosts; ++i) {
-        QCOMPARE(overlay.labels[i].name->text(), QStringLiteral("host %1:").arg(i));
-        QCOMPARE(overlay.labels[i].ip->text(), QStringLiteral("127.0.0.%1").arg(i + 1));
-        QCOMPARE(overlay.labels[i].status->text(), QStringLiteral("…"));
-        QVERIFY(on_screen(overlay.labels[i].frame).bottom() < on_screen(overlay.creditos).top());
+        const HostRow* row = overlay.labels[i];
+        QCOMPARE(row->name(), QStringLiteral("host %1").arg(i));
+        QCOMPARE(row->ip(), QStringLiteral("127.0.0.%1").arg(i + 1));
+        QCOMPARE(row->status(), QStringLiteral("…"));
+        QCOMPARE(row->status_color().name(), OK_COLOR);
+        QCOMPARE(row->geometry(), QRect(PADDING, BAR_HEIGHT + 2 + 30 * i, WIN_WIDTH - 16, 26));
+        QVERIFY(on_screen(row).bottom() < on_screen(overlay.creditos).top());
     }
 }
 
@@ -143,26 +146,32 @@ void WindowTest::colours_on_screen() {
     QCOMPARE(QColor(window.pixel(1, 1)).name(), BG);
     QCOMPARE(QColor(window.pixel(window.width() - 2, window.height() - 2)).name(), BG);
 
-    auto has = [](const QWidget* w, const QString& color, int tolerance = 0) {
-        return x::count_color(grab_widget(w), QColor(color).rgb(), {}, tolerance) > 3;
+    auto has = [](const QWidget* w, const QRect& part, const QString& color, int tolerance = 0) {
+        return x::count_color(grab_part(w, part), QColor(color).rgb(), {}, tolerance) > 3;
     };
-    QVERIFY(has(overlay.label_title, "#00ffff"));
-    QVERIFY(has(overlay.btn_close, "#ff4040"));
-    QVERIFY(has(overlay.btn_min, "#ffff00"));
-    QVERIFY(has(overlay.creditos, "#00ffff", 64));  // 8 points: thin, antialiased strokes
-    QVERIFY(has(overlay.labels[0].name, "#ffffff"));
-    QVERIFY(has(overlay.labels[0].ip, "#aaaaaa"));
-    QVERIFY(has(overlay.labels[0].status, "#00ff00", 64));  // the three small dots of "…"
+    const HostRow* first = overlay.labels[0];
+    QVERIFY(has(overlay.bar, overlay.bar->title_rect(), "#00ffff"));
+    QVERIFY(has(overlay.btn_close, overlay.btn_close->rect(), "#ff4040"));
+    QVERIFY(has(overlay.btn_min, overlay.btn_min->rect(), "#ffff00"));
+    // 8 points: thin, antialiased strokes
+    QVERIFY(has(overlay.creditos, overlay.creditos->rect(), "#00ffff", 64));
+    QVERIFY(has(first, first->name_rect(), "#ffffff"));
+    QVERIFY(has(first, first->ip_rect(), "#aaaaaa"));
+    QVERIFY(has(first, first->status_rect(), "#00ff00", 64));  // the three small dots of "…"
+    // Each text in its own place: no white in the address, no grey in the name.
+    QCOMPARE(x::count_color(grab_part(first, first->ip_rect()), QColor(NAME_COLOR).rgb()), 0);
+    QCOMPARE(x::count_color(grab_part(first, first->name_rect()), QColor(IP_COLOR).rgb()), 0);
 
-    // The status sits at the right end of its row, the name at the left.
-    const QRect row = on_screen(overlay.labels[0].frame);
+    // The status sits at the right end of its row, the name at the left, the address after it.
+    const QRect row = on_screen(first);
     QCOMPARE(row.left(), on_screen(overlay.root.get()).left() + PADDING);
     QCOMPARE(row.width(), WIN_WIDTH - 2 * PADDING);
-    QVERIFY(on_screen(overlay.labels[0].status).right() > row.right() - 12);
-    QVERIFY(on_screen(overlay.labels[0].name).left() < row.left() + 8);
+    QCOMPARE(on_screen(first, first->status_rect()).right(), row.right() - 6);
+    QCOMPARE(on_screen(first, first->name_rect()).left(), row.left() + 4);
+    QCOMPARE(first->ip_rect().left(), first->name_rect().right() + 1 + 6);
 
-    set_status(overlay.labels[1], QStringLiteral("Sin respuesta"), FAIL_COLOR);
-    QTRY_VERIFY(has(overlay.labels[1].status, FAIL_COLOR));
+    overlay.labels[1]->set_status(QStringLiteral("Sin respuesta"), FAIL_COLOR);
+    QTRY_VERIFY(has(overlay.labels[1], overlay.labels[1]->status_rect(), FAIL_COLOR));
 }
 
 // Drawn from a font that has them, not empty boxes: the cross is inked at its centre and the
@@ -188,7 +197,7 @@ void WindowTest::glyphs_really_render() {
 // Both glyphs come from the small font the program carries, whatever fonts the system has.
 void WindowTest::glyphs_from_the_programs_own_font() {
     const Overlay overlay = show_overlay({});
-    for (const QLabel* glyph : {overlay.btn_min, overlay.btn_close}) {
+    for (const TextButton* glyph : {overlay.btn_min, overlay.btn_close}) {
         QCOMPARE(QFontInfo(glyph->font()).family(), QStringLiteral("Velmaris Glyphs"));
         QVERIFY(QFontMetrics(glyph->font()).inFontUcs4(glyph->text().toUcs4().first()));
     }
@@ -199,13 +208,10 @@ void WindowTest::glyphs_from_the_programs_own_font() {
 // them: each font names one family and a style hint for systems that lack it (theme.h).
 void WindowTest::texts_in_the_faces_they_ask_for() {
     const Overlay overlay = show_overlay(entries(1));
-    for (const QLabel* label :
-         {overlay.labels[0].name, overlay.labels[0].ip, overlay.labels[0].status}) {
-        const QFontInfo face(label->font());
-        QCOMPARE(face.family(), QStringLiteral("DejaVu Sans Mono"));
-        QVERIFY(face.fixedPitch());
-    }
-    const QFontInfo title(overlay.label_title->font());
+    const QFontInfo face(overlay.labels[0]->font());  // name, address and status
+    QCOMPARE(face.family(), QStringLiteral("DejaVu Sans Mono"));
+    QVERIFY(face.fixedPitch());
+    const QFontInfo title(overlay.bar->font());
     QCOMPARE(title.family(), QStringLiteral("DejaVu Sans"));
     QVERIFY(title.bold());
     QCOMPARE(QFontInfo(overlay.creditos->font()).family(), QStringLiteral("DejaVu Sans"));
@@ -216,16 +222,23 @@ void WindowTest::long_texts_keep_status_and_glyphs_visible() {
     Overlay overlay = build_overlay(QString(300, u'T'), {{long_name, QString(300, u'9')}});
     overlay.root->show();
     QVERIFY(QTest::qWaitForWindowExposed(overlay.root.get()));
-    set_status(overlay.labels[0], QStringLiteral("Sin respuesta"), FAIL_COLOR);
-    // The layout settles on its next pass of the event loop.
-    QTRY_VERIFY(overlay.labels[0].status->width() >= overlay.labels[0].status->sizeHint().width());
+    HostRow* row = overlay.labels[0];
+    row->set_status(QStringLiteral("Sin respuesta"), FAIL_COLOR);
     const QRect window(QPoint(0, 0), overlay.root->size());
-    auto inside = [&](const QWidget* w) {
-        return window.contains(QRect(w->mapTo(overlay.root.get(), QPoint(0, 0)), w->size()));
+    auto inside = [&](const QWidget* w, const QRect& part) {
+        return window.contains(part.translated(w->mapTo(overlay.root.get(), QPoint(0, 0))));
     };
-    QVERIFY(inside(overlay.btn_close));
-    QVERIFY(inside(overlay.btn_min));
-    QVERIFY(inside(overlay.labels[0].status));
+    QVERIFY(inside(overlay.btn_close, overlay.btn_close->rect()));
+    QVERIFY(inside(overlay.btn_min, overlay.btn_min->rect()));
+    // The status whole, its full width; the name and the address cut short of it, both seen.
+    const QRect status = row->status_rect();
+    QVERIFY(inside(row, status));
+    QCOMPARE(status.width(), row->fontMetrics().horizontalAdvance(QStringLiteral("Sin respuesta")));
+    QVERIFY(row->ip_rect().right() < status.left());
+    QVERIFY(row->name_rect().width() > 50 && row->ip_rect().width() > 50);
+    // The title ends before the glyphs, with room between them to grab the bar.
+    QVERIFY(overlay.bar->title_rect().right() < overlay.btn_min->x() - 8);
+    QVERIFY(overlay.bar->drags_at(overlay.bar->empty_rect().center()));
     QCOMPARE(overlay.root->width(), WIN_WIDTH);
 }
 
@@ -234,9 +247,8 @@ void WindowTest::drag_by_the_bar() {
     const QPoint start = window_origin(overlay);
     QCOMPARE(start, QPoint(300, 200));
     // An empty point of the bar: between the title and the minimise glyph.
-    const QRect title = on_screen(overlay.label_title), glyph = on_screen(overlay.btn_min);
-    const QPoint grab((title.right() + glyph.left()) / 2, title.center().y());
-    QVERIFY(overlay.bar->childAt(overlay.bar->mapFromGlobal(grab)) == nullptr);
+    const QPoint grab = on_screen(overlay.bar, overlay.bar->empty_rect()).center();
+    QVERIFY(overlay.bar->drags_at(overlay.bar->mapFromGlobal(grab)));
 
     x::mouse_move(grab);
     x::mouse_down();
@@ -254,9 +266,10 @@ void WindowTest::drag_by_the_bar() {
 
 void WindowTest::press_on_title_does_not_drag() {
     const Overlay overlay = show_overlay(entries(1), {300, 200});
-    const QPoint on_title = on_screen(overlay.label_title).center();
-    // The grab the press gives the title label brings every motion and the release to it.
-    EventCounter seen(overlay.label_title);
+    const QPoint on_title = on_screen(overlay.bar, overlay.bar->title_rect()).center();
+    QVERIFY(!overlay.bar->drags_at(overlay.bar->mapFromGlobal(on_title)));
+    // The grab the press gives the bar brings every motion and the release to it.
+    EventCounter seen(overlay.bar);
     x::mouse_move(on_title);
     x::mouse_down();
     for (int step = 1; step <= 3; ++step) {
@@ -285,7 +298,7 @@ void WindowTest::credits_open_the_web_page() {
 // status; seen both in the widgets and on the screen.
 void WindowTest::blink_sequence() {
     const Overlay overlay = show_overlay(entries(1));
-    const HostRow& row = overlay.labels[0];
+    HostRow& row = *overlay.labels[0];
     QStringList states;
     bool status_kept_bg = true, screen_showed_blink = false, status_on_screen_bg = true;
     QElapsedTimer clock;
@@ -293,19 +306,19 @@ void WindowTest::blink_sequence() {
     blink_frame(row, BLINK_LOST);
     qint64 ended_at = -1;
     while (clock.elapsed() < 800) {
-        const QString frame = background_of(row.frame);
-        QCOMPARE(background_of(row.name), frame);
-        QCOMPARE(background_of(row.ip), frame);
-        status_kept_bg &= background_of(row.status) == BG;
+        const QString frame = row.background().name();
         if (states.isEmpty() || states.last() != frame) {
             states << frame;
             if (frame == BG) ended_at = clock.elapsed();
         }
         if (frame == BLINK_LOST) {
-            const QImage shot = grab_widget(row.frame);
-            screen_showed_blink |= x::count_color(shot, QColor(BLINK_LOST).rgb()) > 100;
-            const QImage status = grab_widget(row.status);
+            // On the name and the address too, not only around them.
+            for (const QRect& part : {row.name_rect(), row.ip_rect()})
+                screen_showed_blink |=
+                    x::count_color(grab_part(&row, part), QColor(BLINK_LOST).rgb()) > 100;
+            const QImage status = grab_part(&row, row.status_rect());
             status_on_screen_bg &= x::count_color(status, QColor(BLINK_LOST).rgb()) == 0;
+            status_kept_bg &= x::count_color(status, QColor(BG).rgb()) > 0;
         }
         QTest::qWait(5);
     }
@@ -319,17 +332,15 @@ void WindowTest::blink_sequence() {
 
 void WindowTest::overlapping_blinks_end_in_bg() {
     const Overlay overlay = show_overlay(entries(1));
-    const HostRow& row = overlay.labels[0];
+    HostRow& row = *overlay.labels[0];
     blink_frame(row, BLINK_LOST);
     QTest::qWait(50);
     blink_frame(row, BLINK_BACK);
     QTest::qWait(130);
     blink_frame(row, BLINK_LOST);
     QTest::qWait(700);
-    for (const QWidget* part : {static_cast<QWidget*>(row.frame), static_cast<QWidget*>(row.name),
-                                static_cast<QWidget*>(row.ip), static_cast<QWidget*>(row.status)})
-        QCOMPARE(background_of(part), BG);
-    const QImage shot = grab_widget(row.frame);
+    QCOMPARE(row.background().name(), BG);
+    const QImage shot = grab_widget(&row);
     QCOMPARE(x::count_color(shot, QColor(BLINK_LOST).rgb()) +
                  x::count_color(shot, QColor(BLINK_BACK).rgb()),
              0);

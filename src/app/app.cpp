@@ -5,18 +5,17 @@
 #include "platform/platform.h"
 #include "polling/worker.h"
 #include "tray/tray.h"
-#include "window/mouse.h"
 #include "window/overlay.h"
 #include "window/row_view.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QLabel>
 #include <QTimer>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace velmaris {
 namespace {
@@ -75,17 +74,46 @@ private:
     std::function<void()> _on_exit;
 };
 
+// Runs `work` once, right after `window` is first drawn, or after a second should the
+// windowing system never have it drawn (a window it never exposes must still poll).
+class OnceDrawn : public QObject {
+public:
+    OnceDrawn(QWidget* window, std::function<void()> work)
+        : QObject(window), _work(std::move(work)) {
+        window->installEventFilter(this);
+        QTimer::singleShot(std::chrono::seconds(1), this, &OnceDrawn::run);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // After this paint and its flush to the screen, not during it.
+        if (event->type() == QEvent::Paint) QTimer::singleShot(0, this, &OnceDrawn::run);
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    void run() {
+        if (!_work) return;
+        parent()->removeEventFilter(this);
+        std::exchange(_work, nullptr)();
+    }
+
+    std::function<void()> _work;
+};
+
+void once_drawn(QWidget* window, std::function<void()> work) {
+    new OnceDrawn(window, std::move(work));
+}
+
 }  // namespace
 
 void run(int argc, char** argv) {
     platform::choose_display_platform();
-    platform::FontConfigPreload fonts;
     default_handler = qInstallMessageHandler(message_handler);
     starting_gui = true;
     QApplication::setApplicationName(TRAY_NAME);
     QApplication app(argc, argv);
     starting_gui = false;
-    fonts.wait();
     QApplication::setQuitOnLastWindowClosed(false);  // hidden in the tray is still running
     // The desktop entry task bars match the window to (its StartupWMClass is the application
     // name, the window's WM_CLASS).
@@ -101,8 +129,8 @@ void run(int argc, char** argv) {
         tray.stop();
         QApplication::exit(0);
     };
-    new PressHandler(overlay.btn_min, [&tray] { tray.minimize_to_tray(); });
-    new PressHandler(overlay.btn_close, [&on_exit] { on_exit(); });
+    QObject::connect(overlay.btn_min, &TextButton::pressed, [&tray] { tray.minimize_to_tray(); });
+    QObject::connect(overlay.btn_close, &TextButton::pressed, [&on_exit] { on_exit(); });
     new CloseHandler(root, [&on_exit] { on_exit(); });
 
     // Never destroyed: see end_process.
@@ -110,13 +138,16 @@ void run(int argc, char** argv) {
         config.hosts, std::chrono::seconds(config.intervalo),
         [](const QJsonValue& host) { return ping_safe(host); },
         on_ui_thread(root, [rows = overlay.labels](int row, const RowUpdate& update) {
-            show_row_update(rows[row], update);
+            show_row_update(*rows[row], update);
         }));
     root->show();
-    // The icon task bars and window lists show: drawn (five sizes, antialiased) once the window
-    // is up, so that it does not hold the window back; they follow the change at once.
-    QTimer::singleShot(0, root, [] { QApplication::setWindowIcon(draw_app_icon()); });
-    worker->start();
+    // Polling and the icon task bars and window lists show (five sizes, antialiased) both come
+    // once the window's first frame is drawn, so that neither holds it back; task bars follow
+    // the icon's change at once, and the first probe's answer comes after that frame anyway.
+    once_drawn(root, [worker] {
+        worker->start();
+        QApplication::setWindowIcon(draw_app_icon());
+    });
     end_process(QApplication::exec());
 }
 

@@ -4,8 +4,6 @@
 #include <QProcessEnvironment>
 #include <QStringDecoder>
 
-#include <fontconfig/fontconfig.h>
-
 namespace velmaris::platform {
 
 void prepare_console_program(QProcess& process) {
@@ -25,10 +23,6 @@ std::optional<QString> decode_console_output(const QByteArray& bytes) {
     if (decoder.hasError()) return std::nullopt;
     return text;
 }
-
-// fontconfig is thread-safe: should Qt ask for a font meanwhile, it only loads the same
-// configuration twice.
-FontConfigPreload::FontConfigPreload() : _thread([] { FcInit(); }) {}
 
 void choose_display_platform() {
     const SessionEnvironment session{qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"),

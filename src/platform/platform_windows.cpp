@@ -28,8 +28,6 @@ std::optional<QString> decode_console_output(const QByteArray& bytes) {
 }
 
 // Windows' fonts need no configuration read first.
-FontConfigPreload::FontConfigPreload() = default;
-
 // Windows has one windowing system.
 void choose_display_platform() {}
 

@@ -1,5 +1,7 @@
 #include "window/mouse.h"
 
+#include "window/title_bar.h"
+
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QWidget>
@@ -7,26 +9,13 @@
 
 namespace velmaris {
 
-PressHandler::PressHandler(QWidget* target, std::function<void()> action)
-    : QObject(target), _action(std::move(action)) {
-    target->installEventFilter(this);
-}
-
-bool PressHandler::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        _action();
-        return true;
-    }
-    return QObject::eventFilter(watched, event);
-}
-
 DragMode drag_mode(const QString& platform_name) {
     return platform_name.startsWith(QLatin1String("wayland")) ? DragMode::SystemMove
                                                               : DragMode::FollowPointer;
 }
 
-DragHandler::DragHandler(QWidget* bar, QWidget* window) : QObject(bar), _bar(bar), _window(window) {
+DragHandler::DragHandler(TitleBar* bar, QWidget* window)
+    : QObject(bar), _bar(bar), _window(window) {
     bar->installEventFilter(this);
 }
 
@@ -38,10 +27,9 @@ bool DragHandler::eventFilter(QObject* watched, QEvent* event) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     switch (type) {
         case QEvent::MouseButtonPress:
-            // A press on the title label propagates to the bar too: only the bar's own
-            // background starts a drag.
-            _dragging = mouse->button() == Qt::LeftButton &&
-                        _bar->childAt(mouse->position().toPoint()) == nullptr;
+            // Only the bar's own background starts a drag, not the title or a glyph.
+            _dragging =
+                mouse->button() == Qt::LeftButton && _bar->drags_at(mouse->position().toPoint());
             if (_dragging && drag_mode(QGuiApplication::platformName()) == DragMode::SystemMove) {
                 _dragging = false;
                 emit system_move_requested(_window->windowHandle()->startSystemMove());

@@ -1,5 +1,7 @@
 #include "window/placement.h"
 
+#include "window/title_bar.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -55,8 +57,7 @@ namespace {
 
 class ReachKeeper : public QObject {
 public:
-    ReachKeeper(QWidget* window, QWidget* title, QWidget* first_glyph)
-        : QObject(window), _window(window), _title(title), _first_glyph(first_glyph) {
+    ReachKeeper(QWidget* window, TitleBar* bar) : QObject(window), _window(window), _bar(bar) {
         window->installEventFilter(this);
         _check.setSingleShot(true);
         // Once the windowing system has reported all of a change (a monitor going away moves
@@ -73,7 +74,8 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Show) check();
+        // Once shown: where the title ends is measured when it is drawn, not before.
+        if (event->type() == QEvent::Show) _check.start();
         return QObject::eventFilter(watched, event);
     }
 
@@ -86,10 +88,7 @@ private:
         if (!_window->isVisible()) return;  // checked again when it is shown
         const QRect window = _window->frameGeometry();
         // The bar's own background between the title and the first glyph, on screen.
-        const QWidget* bar = _title->parentWidget();
-        const QRect empty(QPoint(_title->geometry().right() + 1, 0),
-                          QPoint(_first_glyph->geometry().left() - 1, bar->height() - 1));
-        const QRect grab_area = empty.translated(bar->mapToGlobal(QPoint(0, 0)));
+        const QRect grab_area = _bar->empty_rect().translated(_bar->mapToGlobal(QPoint(0, 0)));
         QList<QRect> screens;
         for (const QScreen* screen : QGuiApplication::screens())
             screens << screen->availableGeometry();
@@ -97,15 +96,14 @@ private:
     }
 
     QWidget* _window;
-    QWidget* _title;  // both inside the bar
-    QWidget* _first_glyph;
+    TitleBar* _bar;
     QTimer _check;
 };
 
 }  // namespace
 
-void keep_reachable(QWidget* window, QWidget* title, QWidget* first_glyph) {
-    new ReachKeeper(window, title, first_glyph);
+void keep_reachable(QWidget* window, TitleBar* bar) {
+    new ReachKeeper(window, bar);
 }
 
 }  // namespace velmaris

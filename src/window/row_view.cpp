@@ -1,13 +1,13 @@
 #include "window/row_view.h"
 
 #include "window/blink.h"
-#include "window/overlay.h"
+#include "window/host_row.h"
 #include "window/theme.h"
 
 namespace velmaris {
 
-void show_row_update(const HostRow& row, const RowUpdate& update) {
-    set_status(row, update.text, status_color(update.reachable));
+void show_row_update(HostRow& row, const RowUpdate& update) {
+    row.set_status(update.text, status_color(update.reachable));
     if (const auto color = blink_color(update.transition)) blink_frame(row, *color);
 }
 

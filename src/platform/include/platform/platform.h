@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <optional>
-#include <thread>
 
 class QProcess;
 
@@ -26,25 +25,6 @@ std::optional<QString> decode_console_output(const QByteArray& bytes);
 // Called before the application object exists. Chooses the windowing system the program runs
 // on where the user has not chosen one (on Linux, display_platform_for below).
 void choose_display_platform();
-
-// Reads the system's font configuration on a thread of its own while the application object
-// connects to the display, so that the window's first font does not wait for it: on Linux,
-// fontconfig parses its XML files the first time any font is asked for, several milliseconds
-// on the window's way to the screen. wait() returns once that is done. Elsewhere it does
-// nothing.
-class FontConfigPreload {
-public:
-    FontConfigPreload();
-    ~FontConfigPreload() { wait(); }
-    FontConfigPreload(const FontConfigPreload&) = delete;
-    FontConfigPreload& operator=(const FontConfigPreload&) = delete;
-    void wait() {
-        if (_thread.joinable()) _thread.join();
-    }
-
-private:
-    std::thread _thread;
-};
 
 // What a Linux session's environment asks for, by variable name, and the Qt platform to run
 // on in it, if not Qt's own choice. In a Wayland session a client can neither keep a window

@@ -6,10 +6,10 @@
 
 namespace velmaris {
 
-struct HostRow;
+class HostRow;
 
 // Returns at once; the flash runs on the UI thread's timers, so polling never waits for it.
 // Overlapping blinks of one row are fine: each ends by putting the row back in BG.
-void blink_frame(const HostRow& item, const QString& color);
+void blink_frame(HostRow& item, const QString& color);
 
 }  // namespace velmaris

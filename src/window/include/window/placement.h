@@ -14,6 +14,8 @@ class QWidget;
 
 namespace velmaris {
 
+class TitleBar;
+
 // What of the bar's empty part must lie on one screen for the user to grab it.
 inline constexpr QSize GRAB_SIZE{100, 20};
 
@@ -25,7 +27,7 @@ std::optional<QPoint> rescued_position(const QRect& window, const QRect& grab_ar
                                        const QList<QRect>& screens);
 
 // Applies rescued_position to `window` whenever it is shown and whenever the screens, or their
-// available areas, change. The bar's empty part lies between `title` and `first_glyph`.
-void keep_reachable(QWidget* window, QWidget* title, QWidget* first_glyph);
+// available areas, change; the part to grab is the empty part of `bar`.
+void keep_reachable(QWidget* window, TitleBar* bar);
 
 }  // namespace velmaris

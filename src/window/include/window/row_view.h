@@ -5,9 +5,9 @@
 
 namespace velmaris {
 
-struct HostRow;
+class HostRow;
 
 // The status text in the colour of its reachability, then the blink the change calls for.
-void show_row_update(const HostRow& row, const RowUpdate& update);
+void show_row_update(HostRow& row, const RowUpdate& update);
 
 }  // namespace velmaris

@@ -4,6 +4,7 @@
 #include "polling/row_state.h"
 
 #include <QFont>
+#include <QSize>
 #include <QString>
 
 #include <optional>
@@ -14,6 +15,26 @@ inline const QString BG = QStringLiteral("#202020");
 inline constexpr int WIN_WIDTH = 440;
 inline constexpr int ROW_HEIGHT = 30;
 inline constexpr int PADDING = 8;
+
+// Where everything sits: the window's size is fixed, so are the places of its parts (in logical
+// pixels, which fonts in points keep to on any display). Only where a text ends depends on the
+// text; that is measured when it is drawn.
+inline constexpr int BAR_HEIGHT = 30;
+inline constexpr int TITLE_LEFT = 8;
+inline constexpr int ROW_MARGIN = 2;  // above and below each row
+// The glyphs' boxes: the program's own glyph font at 11 points.
+inline constexpr int CLOSE_WIDTH = 11;
+inline constexpr int MINIMIZE_WIDTH = 12;
+inline constexpr int CLOSE_RIGHT_SPACE = 6;      // from the window's right edge
+inline constexpr int GLYPH_GAP = 4 + 6;          // between ➖ and ❌
+inline constexpr int TITLE_GLYPH_SPACE = 8 + 4;  // the least space between the title and ➖
+inline constexpr QSize CREDITS_SIZE{60, 13};
+inline constexpr int CREDITS_BOTTOM_SPACE = 6;
+// Inside a row: name, address, the empty middle, status.
+inline constexpr int NAME_LEFT = 4;
+inline constexpr int NAME_IP_SPACE = 6;
+inline constexpr int IP_RIGHT_SPACE = 10;
+inline constexpr int STATUS_SPACE = 6;  // on each side of the status
 
 inline const QString TITLE_COLOR = QStringLiteral("#00ffff");
 inline const QString CLOSE_COLOR = QStringLiteral("#ff4040");

@@ -1,0 +1,100 @@
+#include "window/host_row.h"
+
+#include "window/theme.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+namespace velmaris {
+
+RowSpans row_spans(int width, int name_width, int ip_width, int status_width) {
+    const int status_x = width - STATUS_SPACE - status_width;
+    const int room =
+        std::max(0, status_x - STATUS_SPACE - IP_RIGHT_SPACE - NAME_IP_SPACE - NAME_LEFT);
+    if (name_width + ip_width > room) {
+        const qint64 both = qint64(name_width) + ip_width;
+        name_width = static_cast<int>(room * qint64(name_width) / both);
+        ip_width = room - name_width;
+    }
+    const int ip_x = NAME_LEFT + name_width + NAME_IP_SPACE;
+    return {NAME_LEFT, name_width, ip_x, ip_width, status_x, status_width};
+}
+
+QString row_accessible_name(const QString& name, const QString& ip, const QString& status) {
+    return QStringLiteral("%1, %2, %3").arg(name, ip, status);
+}
+
+HostRow::HostRow(const HostEntry& entry, QWidget* parent)
+    : QWidget(parent),
+      _name(entry.name),
+      _name_shown(entry.name + u':'),
+      _ip(json_text(entry.ip)),
+      _status(PENDING_STATUS),
+      _status_color(OK_COLOR),
+      _background(BG) {
+    setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is drawn
+    setFont(make_font(FONT_NAME));
+    setAccessibleName(row_accessible_name(_name, _ip, _status));
+}
+
+void HostRow::set_status(const QString& text, const QString& color) {
+    const QColor new_color(color);
+    if (text == _status && new_color == _status_color) return;
+    if (text != _status) {
+        _status = text;
+        _status_width.reset();
+        setAccessibleName(row_accessible_name(_name, _ip, _status));
+    }
+    _status_color = new_color;
+    update();
+}
+
+void HostRow::set_background(const QString& color) {
+    const QColor new_background(color);
+    if (new_background == _background) return;
+    _background = new_background;
+    update();
+}
+
+int HostRow::text_width(std::optional<int>& cache, const QString& text) const {
+    if (!cache) cache = fontMetrics().horizontalAdvance(text);
+    return *cache;
+}
+
+RowSpans HostRow::spans() const {
+    return row_spans(width(), text_width(_name_width, _name_shown), text_width(_ip_width, _ip),
+                     text_width(_status_width, _status));
+}
+
+QRect HostRow::name_rect() const {
+    const RowSpans s = spans();
+    return {s.name_x, 0, s.name_width, height()};
+}
+
+QRect HostRow::ip_rect() const {
+    const RowSpans s = spans();
+    return {s.ip_x, 0, s.ip_width, height()};
+}
+
+QRect HostRow::status_rect() const {
+    const RowSpans s = spans();
+    return {s.status_x, 0, s.status_width, height()};
+}
+
+void HostRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), _background);
+    // The status is not part of a blink: it keeps its dark background.
+    const QRect status = status_rect();
+    painter.fillRect(status, QColor(BG));
+    const int align = Qt::AlignLeft | Qt::AlignVCenter;
+    painter.setPen(QColor(NAME_COLOR));
+    painter.drawText(name_rect(), align, _name_shown);  // a text longer than its span is cut
+    painter.setPen(QColor(IP_COLOR));
+    painter.drawText(ip_rect(), align, _ip);
+    painter.setPen(_status_color);
+    painter.drawText(status, Qt::AlignRight | Qt::AlignVCenter, _status);
+}
+
+}  // namespace velmaris

@@ -1,0 +1,64 @@
+// The window's own title bar: the title at the left, drawn by the bar, and the two glyphs at
+// the right; the bar's empty part drags the window. Like the rows, nothing here measures a text
+// before it is drawn or clicked.
+#pragma once
+
+#include "window/theme.h"
+
+#include <QWidget>
+
+#include <optional>
+
+namespace velmaris {
+
+// A text that acts on a press of the left button: drawn centred in its fixed box, the pointing
+// hand over it. The glyphs and the credits link.
+class TextButton : public QWidget {
+    Q_OBJECT
+public:
+    TextButton(const QString& text, const QString& color, const FontSpec& face, QWidget* parent);
+    const QString& text() const { return _text; }
+    const QColor& color() const { return _color; }
+
+signals:
+    void pressed();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    QString _text;
+    QColor _color;
+};
+
+class TitleBar : public QWidget {
+public:
+    TitleBar(const QString& title, QWidget* parent);
+
+    const QString& title() const { return _title; }
+    TextButton* minimize_glyph() const { return _minimize; }
+    TextButton* close_glyph() const { return _close; }
+
+    // Where the title is drawn: as wide as its text, cut short of the glyphs.
+    QRect title_rect() const;
+    // The empty part between the title and ➖, in the bar's coordinates.
+    QRect empty_rect() const;
+    // Whether a press here starts a drag: anywhere on the bar but the title and the glyphs.
+    bool drags_at(QPoint point) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString _title;
+    TextButton* _minimize;
+    TextButton* _close;
+    mutable std::optional<int> _title_width;  // measured when first needed
+};
+
+// The program's own glyph font, registered once, when a text first needs it: registering it
+// would otherwise load the system's font list before the window is shown.
+void register_glyph_font();
+
+}  // namespace velmaris

@@ -1,0 +1,73 @@
+#include "window/title_bar.h"
+
+#include <QFontDatabase>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace velmaris {
+
+void register_glyph_font() {
+    // Should it fail, the glyphs still show, from whatever font has them.
+    [[maybe_unused]] static const int id = QFontDatabase::addApplicationFont(GLYPH_FONT_FILE);
+}
+
+TextButton::TextButton(const QString& text, const QString& color, const FontSpec& face,
+                       QWidget* parent)
+    : QWidget(parent), _text(text), _color(color) {
+    setFont(make_font(face));
+    setCursor(Qt::PointingHandCursor);
+}
+
+void TextButton::paintEvent(QPaintEvent*) {
+    register_glyph_font();
+    QPainter painter(this);
+    painter.setPen(_color);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextDontClip, _text);
+}
+
+void TextButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    emit pressed();
+}
+
+TitleBar::TitleBar(const QString& title, QWidget* parent)
+    : QWidget(parent),
+      _title(title),
+      _minimize(new TextButton(MINIMIZE_GLYPH, MIN_COLOR, MINIMIZE_GLYPH_FONT, this)),
+      _close(new TextButton(CLOSE_GLYPH, CLOSE_COLOR, CLOSE_GLYPH_FONT, this)) {
+    setFont(make_font(TITLE_FONT));
+    const int close_x = WIN_WIDTH - CLOSE_RIGHT_SPACE - CLOSE_WIDTH;
+    _close->setGeometry(close_x, 0, CLOSE_WIDTH, BAR_HEIGHT);
+    _minimize->setGeometry(close_x - GLYPH_GAP - MINIMIZE_WIDTH, 0, MINIMIZE_WIDTH, BAR_HEIGHT);
+    // Read by what they do, not as "heavy minus sign" and "cross mark".
+    _minimize->setAccessibleName(QStringLiteral("Minimizar a la bandeja"));
+    _close->setAccessibleName(QStringLiteral("Salir"));
+}
+
+QRect TitleBar::title_rect() const {
+    if (!_title_width) _title_width = fontMetrics().horizontalAdvance(_title);
+    const int room = std::max(0, _minimize->x() - TITLE_GLYPH_SPACE - TITLE_LEFT);
+    return {TITLE_LEFT, 0, std::min(*_title_width, room), height()};
+}
+
+QRect TitleBar::empty_rect() const {
+    return QRect(QPoint(title_rect().right() + 1, 0), QPoint(_minimize->x() - 1, height() - 1));
+}
+
+bool TitleBar::drags_at(QPoint point) const {
+    return rect().contains(point) && !title_rect().contains(point) && !childAt(point);
+}
+
+void TitleBar::paintEvent(QPaintEvent*) {
+    // Before any text is drawn: the bar comes first, the rows and the credits after it. Once the
+    // system's fonts are listed, registering a font would have them listed again.
+    register_glyph_font();
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(BG));
+    painter.setPen(QColor(TITLE_COLOR));
+    painter.drawText(title_rect(), Qt::AlignLeft | Qt::AlignVCenter, _title);
+}
+
+}  // namespace velmaris

@@ -1,6 +1,7 @@
 // The overlay window on a real X server: size, colours as the screen shows them, real pointer
 // drags, the credits link, the row blink.
 #include "window/blink.h"
+#include "window/once_drawn.h"
 #include "window/overlay.h"
 #include "window/theme.h"
 
@@ -99,6 +100,8 @@ private slots:
     void credits_open_the_web_page();
     void blink_sequence();
     void overlapping_blinks_end_in_bg();
+    void work_waits_for_the_first_frame();
+    void work_runs_for_a_window_never_drawn();
 };
 
 void WindowTest::size_per_host_count_data() {
@@ -344,6 +347,43 @@ void WindowTest::overlapping_blinks_end_in_bg() {
     QCOMPARE(x::count_color(shot, QColor(BLINK_LOST).rgb()) +
                  x::count_color(shot, QColor(BLINK_BACK).rgb()),
              0);
+}
+
+// Polling and the icon wait for the first frame: not run before it, run once after it, however
+// often the window is drawn again and though the latest time passes.
+void WindowTest::work_waits_for_the_first_frame() {
+    Overlay overlay = build_overlay(QStringLiteral("Primero"), entries(2));
+    int runs = 0;
+    bool drawn_first = false;
+    once_drawn(
+        overlay.root.get(),
+        [&] {
+            ++runs;
+            drawn_first = overlay.root->isVisible() &&
+                          x::count_color(grab_widget(overlay.root.get()), QColor(BG).rgb()) > 1000;
+        },
+        300ms);
+    QTest::qWait(50);
+    QCOMPARE(runs, 0);
+    overlay.root->show();
+    QTRY_COMPARE(runs, 1);
+    QVERIFY(drawn_first);
+    overlay.root->repaint();
+    overlay.labels[0]->set_status(QStringLiteral("1 ms"), OK_COLOR);
+    QTest::qWait(400);
+    QCOMPARE(runs, 1);
+}
+
+void WindowTest::work_runs_for_a_window_never_drawn() {
+    QWidget hidden;
+    int runs = 0;
+    once_drawn(
+        &hidden, [&] { ++runs; }, 200ms);
+    QTest::qWait(100);
+    QCOMPARE(runs, 0);
+    QTRY_COMPARE(runs, 1);
+    QTest::qWait(300);
+    QCOMPARE(runs, 1);
 }
 
 QTEST_MAIN(WindowTest)

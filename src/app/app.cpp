@@ -5,17 +5,16 @@
 #include "platform/platform.h"
 #include "polling/worker.h"
 #include "tray/tray.h"
+#include "window/once_drawn.h"
 #include "window/overlay.h"
 #include "window/row_view.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QTimer>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 
 namespace velmaris {
 namespace {
@@ -73,37 +72,6 @@ protected:
 private:
     std::function<void()> _on_exit;
 };
-
-// Runs `work` once, right after `window` is first drawn, or after a second should the
-// windowing system never have it drawn (a window it never exposes must still poll).
-class OnceDrawn : public QObject {
-public:
-    OnceDrawn(QWidget* window, std::function<void()> work)
-        : QObject(window), _work(std::move(work)) {
-        window->installEventFilter(this);
-        QTimer::singleShot(std::chrono::seconds(1), this, &OnceDrawn::run);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        // After this paint and its flush to the screen, not during it.
-        if (event->type() == QEvent::Paint) QTimer::singleShot(0, this, &OnceDrawn::run);
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    void run() {
-        if (!_work) return;
-        parent()->removeEventFilter(this);
-        std::exchange(_work, nullptr)();
-    }
-
-    std::function<void()> _work;
-};
-
-void once_drawn(QWidget* window, std::function<void()> work) {
-    new OnceDrawn(window, std::move(work));
-}
 
 }  // namespace
 

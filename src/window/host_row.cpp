@@ -2,6 +2,7 @@
 
 #include "window/theme.h"
 
+#include <QEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -80,6 +81,15 @@ QRect HostRow::ip_rect() const {
 QRect HostRow::status_rect() const {
     const RowSpans s = spans();
     return {s.status_x, 0, s.status_width, height()};
+}
+
+void HostRow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) {
+        _name_width.reset();
+        _ip_width.reset();
+        _status_width.reset();
+    }
+    QWidget::changeEvent(event);
 }
 
 void HostRow::paintEvent(QPaintEvent*) {

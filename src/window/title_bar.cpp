@@ -60,6 +60,11 @@ bool TitleBar::drags_at(QPoint point) const {
     return rect().contains(point) && !title_rect().contains(point) && !childAt(point);
 }
 
+void TitleBar::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::FontChange) _title_width.reset();
+    QWidget::changeEvent(event);
+}
+
 void TitleBar::paintEvent(QPaintEvent*) {
     // Before any text is drawn: the bar comes first, the rows and the credits after it. Once the
     // system's fonts are listed, registering a font would have them listed again.

@@ -86,12 +86,19 @@ private:
 
     void check() {
         if (!_window->isVisible()) return;  // checked again when it is shown
-        const QRect window = _window->frameGeometry();
-        // The bar's own background between the title and the first glyph, on screen.
-        const QRect grab_area = _bar->empty_rect().translated(_bar->mapToGlobal(QPoint(0, 0)));
+        const QPoint bar_origin = _bar->mapToGlobal(QPoint(0, 0));
         QList<QRect> screens;
         for (const QScreen* screen : QGuiApplication::screens())
             screens << screen->availableGeometry();
+        // A bar wholly on a screen can be grabbed anywhere: then where its title ends, which
+        // takes the title's font to measure, need not be known before the window is drawn.
+        const QRect bar(bar_origin, _bar->size());
+        if (std::any_of(screens.cbegin(), screens.cend(),
+                        [&bar](const QRect& screen) { return screen.contains(bar); }))
+            return;
+        // The bar's own background between the title and the first glyph, on screen.
+        const QRect grab_area = _bar->empty_rect().translated(bar_origin);
+        const QRect window = _window->frameGeometry();
         if (const auto to = rescued_position(window, grab_area, screens)) _window->move(*to);
     }
 

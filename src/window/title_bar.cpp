@@ -8,10 +8,17 @@
 
 namespace velmaris {
 
+namespace {
+
+// The program's own glyph font, registered once, as the first text is drawn: not before the
+// window is shown, which it would hold back, and not after the system's fonts are listed, when
+// adding a font costs several milliseconds more. Should it fail, the glyphs still show, from
+// whatever font has them.
 void register_glyph_font() {
-    // Should it fail, the glyphs still show, from whatever font has them.
     [[maybe_unused]] static const int id = QFontDatabase::addApplicationFont(GLYPH_FONT_FILE);
 }
+
+}  // namespace
 
 TextButton::TextButton(const QString& text, const QString& color, const FontSpec& face,
                        QWidget* parent)
@@ -66,9 +73,7 @@ void TitleBar::changeEvent(QEvent* event) {
 }
 
 void TitleBar::paintEvent(QPaintEvent*) {
-    // Before any text is drawn: the bar comes first, the rows and the credits after it. Once the
-    // system's fonts are listed, registering a font would have them listed again.
-    register_glyph_font();
+    register_glyph_font();  // the bar is drawn first, the rows and the credits after it
     QPainter painter(this);
     painter.fillRect(rect(), QColor(BG));
     painter.setPen(QColor(TITLE_COLOR));

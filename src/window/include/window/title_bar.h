@@ -58,8 +58,4 @@ private:
     mutable std::optional<int> _title_width;  // measured when first needed
 };
 
-// The program's own glyph font, registered once, when a text first needs it: registering it
-// would otherwise load the system's font list before the window is shown.
-void register_glyph_font();
-
 }  // namespace velmaris

@@ -56,10 +56,13 @@ lat_med=$(median <"$work/lat_med")
 lat_max=$(sort -n "$work/lat_max" | tail -n1)
 
 echo "== start-up to the window mapped and to its first frame, and memory after the first pass ($reps runs each)"
-: >"$work/up" >"$work/up_bare" >"$work/rss" >"$work/rss_bare"
+# The first frame fills the whole window: its floor is a bare window of the monitor's size.
+monitor_height=$((56 + 30 * 20))
+: >"$work/up" >"$work/up_bare" >"$work/up_bare_tall" >"$work/rss" >"$work/rss_bare"
 for _ in $(seq "$reps"); do
     (cd "$work" && PATH="$fake:$PATH" "$build/bench/mapwait" "$program") >>"$work/up"
     "$build/bench/mapwait" "$bare" >>"$work/up_bare"
+    "$build/bench/mapwait" "$bare" "$monitor_height" >>"$work/up_bare_tall"
     start_in_work "$program"
     sleep 2
     rss_kib "$started" >>"$work/rss"
@@ -73,7 +76,7 @@ done
 up=$(awk '{print $1}' "$work/up" | median)
 up_bare=$(awk '{print $1}' "$work/up_bare" | median)
 frame=$(awk '{print $2}' "$work/up" | median)
-frame_bare=$(awk '{print $2}' "$work/up_bare" | median)
+frame_bare=$(awk '{print $2}' "$work/up_bare_tall" | median)
 rss=$(median <"$work/rss")
 rss_bare=$(median <"$work/rss_bare")
 
@@ -102,7 +105,7 @@ cat <<EOT
 | idle CPU over ${idle_seconds} s | $idle ticks | | | 0 ticks |
 | memory after first pass (RSS, median) | $((rss / 1024)) MiB | $((rss_bare / 1024)) MiB | $(ratio "$rss" "$rss_bare") | ≤ 1.15 |
 | start-up to window mapped (median) | $((up / 1000)) ms | $((up_bare / 1000)) ms | $(ratio "$up" "$up_bare") | ≤ 1.15 |
-| start-up to first frame drawn (median) | $((frame / 1000)) ms | $((frame_bare / 1000)) ms | $(ratio "$frame" "$frame_bare") | |
+| start-up to first frame drawn (median; floor as large as the monitor) | $((frame / 1000)) ms | $((frame_bare / 1000)) ms | $(ratio "$frame" "$frame_bare") | |
 | reading one output (per output) | median $(ratio "$classify_median" 1000) µs, worst $(ratio "$classify_worst" 1000) µs | | | µs |
 | update latency, ping end to status set | median $lat_med µs, worst $lat_max µs | | | < 5 ms, < 20 ms |
 | growth over $((growth_passes * 20)) probes | RSS $((rss_last - rss_first)) KiB, threads $threads_first → $threads_last | | | < 1 MiB, same |

@@ -1,6 +1,7 @@
 // One host's row: its name and address at the left, the latest status at the right. Drawn by
 // the row itself rather than by three labels: it needs no layout of its texts before the window
-// is shown, so its font is first loaded when the row is drawn, and each text is shaped once.
+// is shown, so its font is first loaded when the row is drawn; each text's width is measured
+// once (the status's again when it changes).
 #pragma once
 
 #include "config/config.h"

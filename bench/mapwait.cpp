@@ -11,6 +11,20 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace {
+
+pid_t child = 0;
+
+// A command that never maps a window or never draws into it must not hang the benchmark.
+void give_up(int) {
+    if (child > 0) kill(child, SIGTERM);
+    const char message[] = "mapwait: no window mapped and drawn within 30 s\n";
+    [[maybe_unused]] const auto written = write(STDERR_FILENO, message, sizeof message - 1);
+    _exit(3);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
@@ -31,11 +45,13 @@ int main(int argc, char** argv) {
                    std::chrono::steady_clock::now() - start)
             .count();
     };
-    const pid_t child = fork();
+    child = fork();
     if (child == 0) {
         execvp(argv[1], argv + 1);
         _exit(127);
     }
+    std::signal(SIGALRM, give_up);
+    alarm(30);
     long long mapped_us = -1, frame_us = -1;
     xcb_window_t window = XCB_NONE;
     while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {

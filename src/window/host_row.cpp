@@ -70,17 +70,21 @@ RowSpans HostRow::spans() const {
 
 QRect HostRow::name_rect() const {
     const RowSpans s = spans();
-    return {s.name_x, 0, s.name_width, height()};
+    return span_rect(s.name_x, s.name_width);
 }
 
 QRect HostRow::ip_rect() const {
     const RowSpans s = spans();
-    return {s.ip_x, 0, s.ip_width, height()};
+    return span_rect(s.ip_x, s.ip_width);
 }
 
 QRect HostRow::status_rect() const {
     const RowSpans s = spans();
-    return {s.status_x, 0, s.status_width, height()};
+    return span_rect(s.status_x, s.status_width);
+}
+
+QRect HostRow::span_rect(int x, int width) const {
+    return {x, 0, width, height()};
 }
 
 void HostRow::changeEvent(QEvent* event) {
@@ -93,16 +97,18 @@ void HostRow::changeEvent(QEvent* event) {
 }
 
 void HostRow::paintEvent(QPaintEvent*) {
+    const RowSpans s = spans();
     QPainter painter(this);
     painter.fillRect(rect(), _background);
     // The status is not part of a blink: it keeps its dark background.
-    const QRect status = status_rect();
+    const QRect status = span_rect(s.status_x, s.status_width);
     painter.fillRect(status, QColor(BG));
     const int align = Qt::AlignLeft | Qt::AlignVCenter;
     painter.setPen(QColor(NAME_COLOR));
-    painter.drawText(name_rect(), align, _name_shown);  // a text longer than its span is cut
+    // A text longer than its span is cut.
+    painter.drawText(span_rect(s.name_x, s.name_width), align, _name_shown);
     painter.setPen(QColor(IP_COLOR));
-    painter.drawText(ip_rect(), align, _ip);
+    painter.drawText(span_rect(s.ip_x, s.ip_width), align, _ip);
     painter.setPen(_status_color);
     painter.drawText(status, Qt::AlignRight | Qt::AlignVCenter, _status);
 }

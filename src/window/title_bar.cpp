@@ -28,7 +28,7 @@ TextButton::TextButton(const QString& text, const QString& color, const FontSpec
 }
 
 void TextButton::paintEvent(QPaintEvent*) {
-    register_glyph_font();
+    register_glyph_font();  // done already when the bar was drawn first
     QPainter painter(this);
     painter.setPen(_color);
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextDontClip, _text);

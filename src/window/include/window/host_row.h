@@ -50,6 +50,7 @@ protected:
 
 private:
     RowSpans spans() const;
+    QRect span_rect(int x, int width) const;
     int text_width(std::optional<int>& cache, const QString& text) const;
 
     QString _name, _name_shown, _ip, _status;

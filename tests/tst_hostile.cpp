@@ -131,11 +131,12 @@ void HostileTest::file() {
     if (testkit::TIMING_CHECKED) QVERIFY2(clock.elapsed() < 3000, "a second or two");
     QCOMPARE(window->geometry.size(), QSize(440, 56 + 30 * rows));
 
-    // Every status in sight once probed, and both glyphs on the bar.
-    QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window->geometry), rows, 5000);
-    QVERIFY(testkit::screen::glyph_on_bar(window->geometry, QStringLiteral("#ffff00")));
-    const auto close = testkit::screen::glyph_on_bar(window->geometry, QStringLiteral("#ff4040"));
+    // Both glyphs on the bar, once drawn (a window without rows has no status to wait for), and
+    // every status in sight once probed.
+    QVERIFY(testkit::screen::drawn_glyph(window->geometry, QStringLiteral("#ffff00")));
+    const auto close = testkit::screen::drawn_glyph(window->geometry, QStringLiteral("#ff4040"));
     QVERIFY(close);
+    QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window->geometry), rows, 5000);
 
     x::click(*close);
     program.expect_clean_exit(5s);

@@ -141,6 +141,12 @@ void ProgramTest::stays_on_top() {
     program.start();
     const auto window = program.window(TITLE, 10s);
     QVERIFY(window);
+    // Drawn before it is covered: its fonts load at its first paint, after it is mapped.
+    const auto drawn = [&window] {
+        const QImage shot = x::grab(window->geometry);
+        return x::count_color(shot, QColor("#202020").rgb()) > shot.width() * shot.height() / 2;
+    };
+    QTRY_VERIFY(drawn());
 
     QWidget cover;
     cover.setWindowTitle(QStringLiteral("cover"));
@@ -154,10 +160,8 @@ void ProgramTest::stays_on_top() {
     const QRect around(cover.geometry().topLeft(), QSize(600, 40));
     QTRY_VERIFY(x::count_color(x::grab(around), QColor("#0000ff").rgb()) > 1000);
 
-    const QImage shot = x::grab(window->geometry);
-    QVERIFY2(x::count_color(shot, QColor("#202020").rgb()) > shot.width() * shot.height() / 2,
-             "the monitor still shows over the later window");
-    QCOMPARE(x::count_color(shot, QColor("#0000ff").rgb()), 0);
+    QVERIFY2(drawn(), "the monitor still shows over the later window");
+    QCOMPARE(x::count_color(x::grab(window->geometry), QColor("#0000ff").rgb()), 0);
 }
 
 // Alt+F4 (the window manager's close) is the same way out as ❌, not a hidden window that

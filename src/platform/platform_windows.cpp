@@ -27,7 +27,6 @@ std::optional<QString> decode_console_output(const QByteArray& bytes) {
     return QString::fromStdWString(text);
 }
 
-// Windows' fonts need no configuration read first.
 // Windows has one windowing system.
 void choose_display_platform() {}
 

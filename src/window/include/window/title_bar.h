@@ -18,7 +18,6 @@ class TextButton : public QWidget {
 public:
     TextButton(const QString& text, const QString& color, const FontSpec& face, QWidget* parent);
     const QString& text() const { return _text; }
-    const QColor& color() const { return _color; }
 
 signals:
     void pressed();
@@ -36,7 +35,6 @@ class TitleBar : public QWidget {
 public:
     TitleBar(const QString& title, QWidget* parent);
 
-    const QString& title() const { return _title; }
     TextButton* minimize_glyph() const { return _minimize; }
     TextButton* close_glyph() const { return _close; }
 

@@ -15,7 +15,8 @@ case $kind in
     *) echo "unknown kind: $kind" >&2; exit 2 ;;
 esac
 build=$root/build-$kind
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMARIS_SANITIZE=$flags >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMARIS_SANITIZE=$flags \
+    -DBUILD_TESTING=ON >/dev/null
 cmake --build "$build" --parallel
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=23
 export LSAN_OPTIONS=suppressions=$root/scripts/sanitizer/lsan.supp:print_suppressions=0

@@ -24,7 +24,7 @@ BUILD_DIR=${BUILD_DIR:-$root/build} "$root/scripts/build.sh" icons
 icon=${BUILD_DIR:-$root/build}/packaging/icons/velmaris-monitor.ico
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DQT_WIN="$QT_WIN" \
-    -DVELMARIS_WINDOWS_ICON="$icon" >/dev/null
+    -DVELMARIS_WINDOWS_ICON="$icon" -DBUILD_TESTING=ON >/dev/null
 cmake --build "$build" --parallel
 rm -rf "$build/deploy"
 cmake --install "$build" --prefix "$build/deploy" --strip >/dev/null

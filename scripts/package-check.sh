@@ -9,7 +9,9 @@ build=${BUILD_DIR:-$root/build}
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/velmaris-monitor_*_*.deb | head -n1)
 echo "== installing $(basename "$deb")"
-DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall "$deb" >/dev/null
+sudo=()
+[[ $(id -u) -eq 0 ]] || sudo=(sudo)
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall "$deb" >/dev/null
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$depends"
 # The title-bar glyphs are the program's own: Symbola is needed to build, not to run.

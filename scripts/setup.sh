@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing the monitor need on Debian 12.
+# Installs what building, running and testing the monitor need on Debian 12 or 13 (each package
+# name is the same on both; where a version differs, the release's default is named).
 set -euo pipefail
 
 # scripts/setup.sh        everything: building, running and the whole test suite
@@ -23,10 +24,13 @@ tests=(
     at-spi2-core python3-pyatspi
     # the benchmark: when a window's first frame is drawn (X DAMAGE)
     libxcb-damage0-dev
-    # checked builds: sanitizers and fuzzing
-    clang libclang-rt-14-dev
+    # checked builds: sanitizers and fuzzing, with the release's default clang (14 on Debian 12,
+    # 19 on 13) and its runtime
+    clang libclang-rt-dev
     # packaging: the .deb's library dependencies and the metadata checks
     dpkg-dev file appstream desktop-file-utils
+    # the README's commands on a fresh minimal Debian (tests/fresh-system.sh)
+    debootstrap
 )
 case ${1:-all} in
     run) packages=("${build_and_run[@]}") ;;

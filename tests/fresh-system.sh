@@ -101,9 +101,21 @@ EOF
         tail -n 40 "$FRESH_LOG/run.log" >&2
         exit 1
     fi
-    # What Qt says while starting is a fault on a fresh system (a missing plugin, no fonts).
-    if grep -E '^(qt\.|QFont|Qt: |Warning|Could not)' "$FRESH_LOG/run.log" >&2; then
-        echo "   the program complained while starting (above)" >&2
+    # The first command installs and builds the program alone: nothing only the tests need.
+    for tool in xvfb openbox trayer weston clang xdotool appstream libxcb-damage0-dev; do
+        if chroot "$sys" dpkg-query -W -f='${Status}' "$tool" 2>/dev/null | grep -q 'ok installed'; then
+            echo "   scripts/run.sh installed $tool, which only the tests need" >&2
+            exit 1
+        fi
+    done
+    if [[ -e $sys$home/velmaris-monitor/build/tests ]]; then
+        echo "   scripts/run.sh built the tests too" >&2
+        exit 1
+    fi
+    # A compiler's warning, or what Qt says while starting (a missing plugin, no fonts), is a
+    # fault on a fresh system too.
+    if grep -E 'warning:|^(qt\.|QFont|Qt: |Warning|Could not)' "$FRESH_LOG/run.log" >&2; then
+        echo "   warnings while building or starting the program (above)" >&2
         exit 1
     fi
 
@@ -115,6 +127,10 @@ EOF
                  cd build && CI=true ../scripts/ctest-checked.sh --parallel 2 -L "^(unit|gui)\$"' \
             >"$FRESH_LOG/suite.log" 2>&1 || status=$?
         sed -n '/tests passed/,$p' "$FRESH_LOG/suite.log"
+        if ((status == 0)) && grep 'warning:' "$FRESH_LOG/suite.log" >&2; then
+            echo "   warnings while building the suite (above)" >&2
+            status=1
+        fi
         if ((status)); then
             echo "   failed ($status): the end of its output:" >&2
             tail -n 80 "$FRESH_LOG/suite.log" >&2

@@ -6,10 +6,9 @@ set -euo pipefail
 # scripts/setup.sh        everything: building, running and the whole test suite
 # scripts/setup.sh run    only what building and running the program need
 build_and_run=(
-    # build (the title-bar glyphs are cut from Symbola with fontTools)
+    # build (XFixes and Qt's D-Bus module: noticing when the desktop's tray host goes away)
     cmake ninja-build g++ qt6-base-dev libgl-dev libxcb1-dev libxcb-xfixes0-dev
     pkg-config
-    fonts-symbola python3-fonttools
     # run: Qt's X11 platform, the fonts, the system ping
     qt6-qpa-plugins libxcb-cursor0 fonts-dejavu-core iputils-ping
 )

@@ -2,6 +2,7 @@
 #include "probe/ping.h"
 #include "probe/ping_words.h"
 
+#include "code_page.h"
 #include "ping_output_rows.h"
 
 #include <QFile>
@@ -16,8 +17,10 @@ class ClassifierTest : public QObject {
 private slots:
     void classify_data() { add_ping_output_rows(); }
     void classify();
-    void captured_windows_outputs_data();
-    void captured_windows_outputs();
+    void captured_outputs_data();
+    void captured_outputs();
+    void outputs_through_a_code_page_data();
+    void outputs_through_a_code_page();
     void every_windows_language_has_its_time_word();
     void arguments_data();
     void arguments();
@@ -30,31 +33,97 @@ void ClassifierTest::classify() {
     QCOMPARE(parse_ping_output(out), (ProbeResult{ok, msg}));
 }
 
-// Real outputs of Windows' ping in other display languages, as captured: one JSON record a
-// line with what the row must show.
-void ClassifierTest::captured_windows_outputs_data() {
-    QTest::addColumn<QString>("out");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<QString>("msg");
-    QFile file(QStringLiteral(":/data/windows-languages.jsonl"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    int records = 0;
+namespace {
+
+struct Capture {
+    QString id, out;
+    ProbeResult want;
+};
+
+// Real outputs, as captured: one JSON record a line with what the row must show.
+QList<Capture> read_captures(const QString& path) {
+    QList<Capture> captures;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(path));
     for (const QByteArray& line : file.readAll().split('\n')) {
         if (line.trimmed().isEmpty()) continue;
         QJsonParseError error{};
         const QJsonObject record = QJsonDocument::fromJson(line, &error).object();
-        QVERIFY2(error.error == QJsonParseError::NoError, qPrintable(error.errorString()));
-        // Windows writes \r\n; the captures keep \n alone.
-        const QString out = record[u"output"].toString().replace(u'\n', QStringLiteral("\r\n"));
-        QTest::newRow(qPrintable(record[u"id"].toString()))
-            << out << record[u"want_ok"].toBool() << record[u"want_msg"].toString();
-        ++records;
+        if (error.error != QJsonParseError::NoError)
+            qFatal("%s: %s", qPrintable(path), qPrintable(error.errorString()));
+        captures.append({record[u"id"].toString(), record[u"output"].toString(),
+                         {record[u"want_ok"].toBool(), record[u"want_msg"].toString()}});
     }
-    QCOMPARE(records, 46);
+    return captures;
 }
 
-void ClassifierTest::captured_windows_outputs() {
+// Windows' ping in other display languages; Windows writes \r\n, the captures keep \n alone.
+QList<Capture> windows_captures() {
+    QList<Capture> captures = read_captures(QStringLiteral(":/data/windows-languages.jsonl"));
+    for (Capture& capture : captures) capture.out.replace(u'\n', QStringLiteral("\r\n"));
+    return captures;
+}
+
+}  // namespace
+
+void ClassifierTest::captured_outputs_data() {
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("msg");
+    const QList<Capture> windows = windows_captures();
+    const QList<Capture> bsd = read_captures(QStringLiteral(":/data/bsd-macos.jsonl"));
+    QCOMPARE(windows.size(), 46);
+    QCOMPARE(bsd.size(), 24);  // macOS and FreeBSD
+    for (const Capture& capture : windows + bsd)
+        QTest::newRow(qPrintable(capture.id)) << capture.out << capture.want.ok << capture.want.msg;
+}
+
+void ClassifierTest::captured_outputs() {
     classify();
+}
+
+// Every Windows output known here, captured or in the table, as an English or Western-European
+// console (code page 437 or 850) writes it: the letters it lacks as "?", or best fit. A reply
+// still reads with its time; a failure never reads as a reply, and reads as itself or, when its
+// words are lost, as "Sin respuesta".
+void ClassifierTest::outputs_through_a_code_page_data() {
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("msg");
+    QList<Capture> outputs = windows_captures();
+    for (const PingOutputRow& row : ping_output_rows())
+        outputs.append({QString::fromUtf8(row.tag), row.out, row.want});
+    const std::pair<const char*, QStringView> code_pages[] = {{"437", CP437_HIGH},
+                                                              {"850", CP850_HIGH}};
+    const std::pair<const char*, Unmappable> ways[] = {{"?", Unmappable::Question},
+                                                       {"best fit", Unmappable::BestFit}};
+    int replies = 0, changed = 0;
+    for (const Capture& output : outputs)
+        for (const auto& [code_page, high] : code_pages)
+            for (const auto& [way, how] : ways) {
+                const QString out = through_code_page(output.out, high, how);
+                if (out == output.out) continue;  // nothing lost: a row of its own already
+                ++changed;
+                replies += output.want.ok;
+                QTest::addRow("%s, %s, %s", qPrintable(output.id), code_page, way)
+                    << out << output.want.ok << output.want.msg;
+            }
+    QVERIFY2(replies >= 100 && changed >= 200, qPrintable(QStringLiteral("%1 rows, %2 replies")
+                                                            .arg(changed)
+                                                            .arg(replies)));
+}
+
+void ClassifierTest::outputs_through_a_code_page() {
+    QFETCH(QString, out);
+    QFETCH(bool, ok);
+    QFETCH(QString, msg);
+    const ProbeResult result = parse_ping_output(out);
+    if (ok) {
+        QCOMPARE(result, (ProbeResult{ok, msg}));
+    } else {
+        QVERIFY2(!result.ok, qPrintable(result.msg));
+        if (result.msg != NO_REPLY) QCOMPARE(result.msg, msg);
+    }
 }
 
 // Every display language Windows offers has its reply word in the table.
@@ -106,19 +175,31 @@ void ClassifierTest::arguments_data() {
     QTest::addColumn<int>("platform");
     QTest::addColumn<QString>("ip");
     QTest::addColumn<QStringList>("expected");  // empty: refused, the address reads as an option
-    const int win = int(Platform::Windows), other = int(Platform::Other);
+    const int win = int(Platform::Windows), on_linux = int(Platform::Linux);
+    // One echo request and a wait of one second, in each system's own words.
     QTest::newRow("windows") << win << "10.0.0.1"
                              << QStringList{"-n", "1", "-w", "1000", "10.0.0.1"};
-    QTest::newRow("elsewhere") << other << "::1" << QStringList{"-c", "1", "-W", "1", "::1"};
-    QTest::newRow("spaces kept") << other << " 127.0.0.1 "
+    QTest::newRow("linux") << on_linux << "::1" << QStringList{"-c", "1", "-W", "1", "::1"};
+    QTest::newRow("macos") << int(Platform::MacOS) << "10.0.0.1"
+                           << QStringList{"-c", "1", "-W", "1000", "10.0.0.1"};
+    QTest::newRow("freebsd") << int(Platform::FreeBSD) << "10.0.0.1"
+                             << QStringList{"-c", "1", "-W", "1000", "10.0.0.1"};
+    QTest::newRow("openbsd") << int(Platform::OpenBSD) << "10.0.0.1"
+                             << QStringList{"-c", "1", "-w", "1", "10.0.0.1"};
+    QTest::newRow("netbsd") << int(Platform::NetBSD) << "10.0.0.1"
+                            << QStringList{"-c", "1", "-w", "1", "10.0.0.1"};
+    // The address as it stands, unless ping would read it as an option.
+    QTest::newRow("spaces kept") << on_linux << " 127.0.0.1 "
                                  << QStringList{"-c", "1", "-W", "1", " 127.0.0.1 "};
-    QTest::newRow("dash elsewhere") << other << "-f" << QStringList{};
-    QTest::newRow("dash after spaces") << other << "  -f" << QStringList{};
+    QTest::newRow("dash on linux") << on_linux << "-f" << QStringList{};
+    QTest::newRow("dash after spaces") << on_linux << "  -f" << QStringList{};
+    QTest::newRow("dash on macos") << int(Platform::MacOS) << "-f" << QStringList{};
+    QTest::newRow("dash on openbsd") << int(Platform::OpenBSD) << "-f" << QStringList{};
     QTest::newRow("dash on windows") << win << "-t" << QStringList{};
     QTest::newRow("slash on windows") << win << "/t" << QStringList{};
     QTest::newRow("slash elsewhere is a name")
-        << other << "/t" << QStringList{"-c", "1", "-W", "1", "/t"};
-    QTest::newRow("inner dash") << other << "my-host"
+        << on_linux << "/t" << QStringList{"-c", "1", "-W", "1", "/t"};
+    QTest::newRow("inner dash") << on_linux << "my-host"
                                 << QStringList{"-c", "1", "-W", "1", "my-host"};
 }
 

@@ -4,8 +4,6 @@ set -euo pipefail
 packages=(
     # the cross compiler and Qt's host tools (moc, rcc, uic) of the same Qt version
     g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools cmake ninja-build xz-utils
-    # the title-bar glyphs, cut from Symbola with fontTools at build time
-    fonts-symbola python3-fonttools
     # the installer, and Wine to run the program and its tests
     nsis wine64 wine locales
     # reading the resources (icon, version) of the built programs, in the tests

@@ -38,6 +38,26 @@ QRegularExpression reply_time_pattern() {
     return pattern;
 }
 
+// A reply line whose time word is lost: Windows writes the display language in the console's
+// code page, and an English or Western-European one (437, 850) turns the letters it lacks into
+// "?" or plain letters ("????? ?? 8.8.8.8: ????? ????=32 ?????=37?? TTL=55"). Digits, "=", "<",
+// ":" and "TTL" stay, and so does the line's shape:
+// - IPv4: "=" (or "<") and the byte count, a word, then "=" or "<" and the time with its unit,
+//   then "TTL=". No other line of ping carries "TTL=" after two such numbers: the statistics
+//   ("Minimum = 0ms"), the counts ("Received = 1"), a router's "Destination host unreachable"
+//   and a timeout carry none.
+// - IPv6 (no byte count, no TTL): an address, a word, then "=" or "<" right before the time and
+//   its unit ending the line ("2001:db8::1? ??: ??=3ms"). The statistics and counts put a space
+//   after their "=".
+QRegularExpression reply_shape_pattern() {
+    const QRegularExpression pattern(
+        QStringLiteral(R"((?:[=<] ?[0-9]+ [^=<\r\n]*[=<] ?([0-9]+(?:\.[0-9]+)?)[^\s0-9=<]* +ttl=[0-9])"
+                       R"(|[0-9a-f]*:[0-9a-f]*:[0-9a-f:%]*[^=<\r\n]*[=<]([0-9]+(?:\.[0-9]+)?)[^\s0-9=<]*[ \t\r]*$))"),
+        QRegularExpression::MultilineOption);
+    pattern.optimize();
+    return pattern;
+}
+
 // Tried in order when no reply time is found; the first row with a word in the output wins.
 struct Keywords {
     QStringList words;
@@ -96,11 +116,29 @@ bool collect_output(QProcess& process, const ProbeLimits& limits, QByteArray& ou
 
 std::optional<QStringList> ping_arguments(Platform platform, const QString& ip) {
     if (reads_as_option(platform, ip)) return std::nullopt;
-    if (platform == Platform::Windows)
-        return QStringList{QStringLiteral("-n"), QStringLiteral("1"), QStringLiteral("-w"),
-                           QStringLiteral("1000"), ip};
-    return QStringList{QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-W"),
-                       QStringLiteral("1"), ip};
+    // One echo request, and how long to wait for its reply. The same letter means different
+    // things: macOS' and FreeBSD's -W is in milliseconds (-W 1 would hide every reply slower
+    // than a millisecond), OpenBSD's and NetBSD's -W is something else and -w is in seconds.
+    struct Command {
+        Platform platform;
+        const char16_t* count;
+        const char16_t* wait;
+        const char16_t* wait_value;
+    };
+    static constexpr Command COMMANDS[] = {
+        {Platform::Windows, u"-n", u"-w", u"1000"},  // milliseconds
+        {Platform::Linux, u"-c", u"-W", u"1"},       // seconds
+        {Platform::MacOS, u"-c", u"-W", u"1000"},    // milliseconds
+        {Platform::FreeBSD, u"-c", u"-W", u"1000"},  // milliseconds
+        {Platform::OpenBSD, u"-c", u"-w", u"1"},     // seconds
+        {Platform::NetBSD, u"-c", u"-w", u"1"},      // seconds
+    };
+    const auto command = std::find_if(std::begin(COMMANDS), std::end(COMMANDS),
+                                      [platform](const Command& c) { return c.platform == platform; });
+    if (command == std::end(COMMANDS)) return std::nullopt;
+    return QStringList{QString::fromUtf16(command->count), QStringLiteral("1"),
+                       QString::fromUtf16(command->wait), QString::fromUtf16(command->wait_value),
+                       ip};
 }
 
 ProbeResult parse_ping_output(const QString& out) {
@@ -109,6 +147,9 @@ ProbeResult parse_ping_output(const QString& out) {
     static const QRegularExpression RE_TIME_MS = reply_time_pattern();  // built once
     if (const auto m = RE_TIME_MS.match(s); m.hasMatch())
         return {true, m.captured(1) + QStringLiteral(" ms")};
+    static const QRegularExpression reply_shape = reply_shape_pattern();
+    if (const auto m = reply_shape.match(s); m.hasMatch())
+        return {true, (m.hasCaptured(1) ? m.captured(1) : m.captured(2)) + QStringLiteral(" ms")};
     for (const Keywords& row : keyword_table())
         for (const QString& word : row.words)
             if (s.contains(word)) return {false, row.msg};

@@ -55,6 +55,10 @@ const ReplyWord REPLY_WORDS[] = {
 const FailureWord FAILURE_WORDS[] = {
     // Destination host (or net) unreachable.
     {Failure::Unreachable, "English", u"unreachable"},
+    // A firewall of this machine refusing the packet to that host (Linux, the BSDs), read before
+    // the other "Operation not permitted" below.
+    {Failure::Unreachable, "Unix", u"sendmsg: operation not permitted"},
+    {Failure::Unreachable, "Unix", u"sendto: operation not permitted"},
     {Failure::Unreachable, "Spanish", u"inaccesible"},
     {Failure::Unreachable, "Arabic", u"غير قابل للوصول"},
     {Failure::Unreachable, "Basque", u"ezin da helburuko"},
@@ -178,6 +182,10 @@ const FailureWord FAILURE_WORDS[] = {
     {Failure::Local, "English", u"transmit failed"},
     {Failure::Local, "English", u"error"},        // also Spanish "Error general", Catalan, Italian
     {Failure::Local, "Linux", u"ping: socket:"},  // no socket to probe with (not permitted, ...)
+    // macOS and the BSDs: nothing could be sent (no buffers), or ping refused its command line.
+    {Failure::Local, "Unix", u"no buffer space available"},
+    {Failure::Local, "Unix", u"operation not permitted"},
+    {Failure::Local, "Unix", u"usage: ping"},
     {Failure::Local, "Arabic", u"فشل عام"},
     {Failure::Local, "Basque", u"errore orokorra"},
     {Failure::Local, "Bulgarian", u"обща грешка"},

@@ -15,12 +15,16 @@ inline char* toString(const ProbeResult& result) {
 }
 }  // namespace velmaris
 
-inline void add_ping_output_rows() {
-    QTest::addColumn<QString>("out");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<QString>("msg");
-    auto row = [](const char* tag, const char* out, bool ok, const QString& msg) {
-        QTest::newRow(tag) << QString::fromUtf8(out) << ok << msg;
+struct PingOutputRow {
+    const char* tag;
+    QString out;
+    velmaris::ProbeResult want;
+};
+
+inline QList<PingOutputRow> ping_output_rows() {
+    QList<PingOutputRow> rows;
+    auto row = [&rows](const char* tag, const char* out, bool ok, const QString& msg) {
+        rows.append({tag, QString::fromUtf8(out), {ok, msg}});
     };
     const QString none = velmaris::NO_REPLY, error = velmaris::PROBE_ERROR;
 
@@ -168,6 +172,16 @@ inline void add_ping_output_rows() {
     row("iputils socket not permitted", "ping: socket: Operation not permitted\n", false, error);
     row("iputils socket denied", "ping: socket: Permission denied\n", false, error);
 
+    // macOS and the BSDs: what ping says when it could not probe at all is "Error"; a firewall
+    // refusing the packet to that host, as on Linux, is the host's silence.
+    row("bsd usage",
+        "usage: ping [-AaDdfnoQqRrv] [-c count] [-G sweepmaxsize] [-g sweepminsize]\n", false,
+        error);
+    row("bsd no buffers", "ping: sendto: No buffer space available\n", false, error);
+    row("bsd firewall", "PING 10.0.0.9 (10.0.0.9): 56 data bytes\nping: sendto: Operation not "
+        "permitted\n", false, none);
+    row("bsd option not permitted", "ping: -f: Operation not permitted\n", false, error);
+
     // BusyBox and macOS.
     row("busybox reply",
         "PING 127.0.0.1 (127.0.0.1): 56 data bytes\n"
@@ -188,4 +202,13 @@ inline void add_ping_output_rows() {
     row("m followed by a word is no unit", "time=5mdev", false, none);
     row("no digits", "time=ms", false, none);
     row("leftmost match", "time=1ms time=2ms", true, "1 ms");
+    return rows;
+}
+
+inline void add_ping_output_rows() {
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("msg");
+    for (const PingOutputRow& row : ping_output_rows())
+        QTest::newRow(row.tag) << row.out << row.want.ok << row.want.msg;
 }

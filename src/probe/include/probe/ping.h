@@ -19,14 +19,24 @@ struct ProbeResult {
 inline const QString NO_REPLY = QStringLiteral("Sin respuesta");
 inline const QString PROBE_ERROR = QStringLiteral("Error");
 
-enum class Platform { Windows, Other };
+// The systems whose ping takes other arguments. Linux stands for every other Unix too: its
+// iputils, BusyBox and inetutils all wait with -W in seconds.
+enum class Platform { Windows, Linux, MacOS, FreeBSD, OpenBSD, NetBSD };
 
-#ifdef Q_OS_WIN
-inline constexpr bool IS_WINDOWS = true;
+#if defined(Q_OS_WIN)
+inline constexpr Platform CURRENT_PLATFORM = Platform::Windows;
+#elif defined(Q_OS_MACOS)
+inline constexpr Platform CURRENT_PLATFORM = Platform::MacOS;
+#elif defined(Q_OS_FREEBSD)
+inline constexpr Platform CURRENT_PLATFORM = Platform::FreeBSD;
+#elif defined(Q_OS_OPENBSD)
+inline constexpr Platform CURRENT_PLATFORM = Platform::OpenBSD;
+#elif defined(Q_OS_NETBSD)
+inline constexpr Platform CURRENT_PLATFORM = Platform::NetBSD;
 #else
-inline constexpr bool IS_WINDOWS = false;
+inline constexpr Platform CURRENT_PLATFORM = Platform::Linux;
 #endif
-inline constexpr Platform CURRENT_PLATFORM = IS_WINDOWS ? Platform::Windows : Platform::Other;
+inline constexpr bool IS_WINDOWS = CURRENT_PLATFORM == Platform::Windows;
 
 // The arguments after "ping" for one echo request with a one-second wait, or nothing when the
 // address would be read by ping as an option.

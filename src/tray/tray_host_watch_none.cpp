@@ -2,7 +2,8 @@
 
 namespace velmaris {
 
-// Windows' tray belongs to Explorer; when Explorer restarts, Qt puts the icon back itself.
+// Where the tray is the system's own (Windows' Explorer, the macOS menu bar): when it restarts,
+// Qt puts the icon back itself, and a tray host is always there.
 struct TrayHostWatch::Sources {};
 
 TrayHostWatch::TrayHostWatch(QObject* parent)

@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# The README's first command on fresh minimal Debian 12 and 13, as a user with sudo and as root,
+# and on Debian 13 the unit and gui suites too (tests/fresh-system.sh each). The two releases run
+# side by side, each keeping its own downloads; each one's output is printed once it is done.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-packages.sh" debootstrap xvfb x11-utils git  # once, before both start
+out=$(mktemp -d)
+trap 'rm -rf "$out"' EXIT
+fresh=$root/tests/fresh-system.sh
+(bash "$fresh" bookworm --user && bash "$fresh" bookworm) >"$out/bookworm" 2>&1 &
+bookworm=$!
+(bash "$fresh" trixie --user && bash "$fresh" trixie --suite) >"$out/trixie" 2>&1 &
+trixie=$!
+bookworm_status=0 trixie_status=0
+wait "$bookworm" || bookworm_status=$?
+wait "$trixie" || trixie_status=$?
+cat "$out/bookworm" "$out/trixie"
+((bookworm_status == 0)) || echo "== Debian 12 failed ($bookworm_status)"
+((trixie_status == 0)) || echo "== Debian 13 failed ($trixie_status)"
+((bookworm_status == 0 && trixie_status == 0))

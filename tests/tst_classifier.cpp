@@ -51,7 +51,8 @@ QList<Capture> read_captures(const QString& path) {
         const QJsonObject record = QJsonDocument::fromJson(line, &error).object();
         if (error.error != QJsonParseError::NoError)
             qFatal("%s: %s", qPrintable(path), qPrintable(error.errorString()));
-        captures.append({record[u"id"].toString(), record[u"output"].toString(),
+        captures.append({record[u"id"].toString(),
+                         record[u"output"].toString(),
                          {record[u"want_ok"].toBool(), record[u"want_msg"].toString()}});
     }
     return captures;
@@ -108,9 +109,8 @@ void ClassifierTest::outputs_through_a_code_page_data() {
                 QTest::addRow("%s, %s, %s", qPrintable(output.id), code_page, way)
                     << out << output.want.ok << output.want.msg;
             }
-    QVERIFY2(replies >= 100 && changed >= 200, qPrintable(QStringLiteral("%1 rows, %2 replies")
-                                                            .arg(changed)
-                                                            .arg(replies)));
+    QVERIFY2(replies >= 100 && changed >= 200,
+             qPrintable(QStringLiteral("%1 rows, %2 replies").arg(changed).arg(replies)));
 }
 
 void ClassifierTest::outputs_through_a_code_page() {

@@ -15,13 +15,15 @@ namespace {
 const QString TITLE = QStringLiteral("Wayland");
 const QByteArray CONFIG = R"({"titulo":"Wayland","hosts":[{"name":"lo","ip":"127.0.0.1"}]})";
 
-// A stand-in ping that leaves a mark that it ran and answers once the file "go" exists.
+// A stand-in ping that leaves a mark that it ran (the display platform it inherited, if any)
+// and answers once the file "go" exists.
 void answering_ping(testkit::Program& program, const QTemporaryDir& bin, bool gated = false) {
     if (!gated) QFile(bin.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly);
-    testkit::write_script(bin.path(), QStringLiteral("ping"),
-                          QStringLiteral("touch '%1/ran'; while [ ! -e '%1/go' ]; do sleep 0.05; "
-                                         "done; echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n")
-                              .arg(bin.path()));
+    testkit::write_script(
+        bin.path(), QStringLiteral("ping"),
+        QStringLiteral("echo \"${QT_QPA_PLATFORM-none}\" >'%1/ran'; while [ ! -e '%1/go' ]; do "
+                       "sleep 0.05; done; echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n")
+            .arg(bin.path()));
     program.prepend_path(bin.path());
     program.unset_env(QStringLiteral("QT_QPA_PLATFORM"));  // this test's own is offscreen
 }
@@ -67,6 +69,13 @@ void WaylandTest::on_xwayland_when_it_is_there() {
     QVERIFY2(asked.hasMatch(), "the window asks to stay above the others");
     QVERIFY(mapped.hasMatch());
     QVERIFY2(asked.capturedStart() < mapped.capturedStart(), "before it is mapped");
+
+    // XWayland is this program's own choice: what it starts (ping, the browser of the credits
+    // link) runs on what the session offers, not on X11 forced upon it.
+    QFile ran(bin.filePath(QStringLiteral("ran")));
+    QVERIFY(testkit::wait_until([&] { return ran.size() > 0; }, 10s));
+    QVERIFY(ran.open(QIODevice::ReadOnly));
+    QCOMPARE(ran.readAll().trimmed(), QByteArray("none"));
 }
 
 // Qt's own trace of the Wayland protocol shows what the program asks of the compositor: a

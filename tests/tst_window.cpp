@@ -12,6 +12,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QPainter>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace velmaris;
@@ -95,9 +97,11 @@ private slots:
     void glyphs_from_the_programs_own_font();
     void texts_in_the_faces_they_ask_for();
     void long_texts_keep_status_and_glyphs_visible();
+    void cut_texts_end_in_an_ellipsis();
     void drag_by_the_bar();
     void press_on_title_does_not_drag();
     void credits_open_the_web_page();
+    void keyboard_reaches_and_presses_each_button();
     void blink_sequence();
     void overlapping_blinks_end_in_bg();
     void work_waits_for_the_first_frame();
@@ -245,6 +249,38 @@ void WindowTest::long_texts_keep_status_and_glyphs_visible() {
     QCOMPARE(overlay.root->width(), WIN_WIDTH);
 }
 
+// A name or address longer than its room ends in "…" after its last whole character, as the
+// screen shows it; the screen reader still hears the whole text.
+void WindowTest::cut_texts_end_in_an_ellipsis() {
+    const QString name =
+        QStringLiteral("Servidor de archivos de la planta baja del edificio norte");
+    const QString ip = QStringLiteral("fd12:3456:789a:1::abcd:ef01:2345");
+    Overlay overlay = build_overlay(QStringLiteral("Monitor"), {{name, ip}});
+    overlay.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(overlay.root.get()));
+    HostRow* row = overlay.labels[0];
+    row->set_status(QStringLiteral("Sin respuesta"), FAIL_COLOR);
+    const QFontMetrics metrics = row->fontMetrics();
+    QVERIFY(metrics.horizontalAdvance(name + u':') > row->name_rect().width());
+    QVERIFY(metrics.horizontalAdvance(ip) > row->ip_rect().width());
+    // Each part drawn as Qt elides its text into that width, in its colour on the row's.
+    auto expected = [&](const QString& text, const QRect& part, const QString& color) {
+        QImage image(part.size() * row->devicePixelRatio(), QImage::Format_RGB32);
+        image.setDevicePixelRatio(row->devicePixelRatio());
+        image.fill(QColor(BG));
+        QPainter painter(&image);
+        painter.setFont(row->font());
+        painter.setPen(QColor(color));
+        painter.drawText(QRect(QPoint(0, 0), part.size()), Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(text, Qt::ElideRight, part.width()));
+        return image;
+    };
+    QTRY_COMPARE(grab_part(row, row->name_rect()),
+                 expected(name + u':', row->name_rect(), NAME_COLOR));
+    QTRY_COMPARE(grab_part(row, row->ip_rect()), expected(ip, row->ip_rect(), IP_COLOR));
+    QCOMPARE(row->accessibleName(), row_accessible_name(name, ip, QStringLiteral("Sin respuesta")));
+}
+
 void WindowTest::drag_by_the_bar() {
     const Overlay overlay = show_overlay(entries(1), {300, 200});
     const QPoint start = window_origin(overlay);
@@ -294,6 +330,32 @@ void WindowTest::credits_open_the_web_page() {
     QCOMPARE(url.scheme(), QStringLiteral("https"));
     QVERIFY(!url.host().isEmpty());
     QVERIFY(url.path().isEmpty() || url.path() == u"/");
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+// Without a mouse: once the window has the focus, Tab brings it to ➖, ❌ and the credits in
+// turn, each framed on the screen while it has it, and Space or Enter (keys sent to the X
+// server) presses each as the left button does.
+void WindowTest::keyboard_reaches_and_presses_each_button() {
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
+    const Overlay overlay = show_overlay(entries(1));
+    overlay.root->activateWindow();
+    QTRY_VERIFY(overlay.root->isActiveWindow());
+    for (TextButton* button : {overlay.btn_min, overlay.btn_close, overlay.creditos}) {
+        const QImage unfocused = grab_widget(button);
+        x::key(QStringLiteral("Tab"));
+        QTRY_VERIFY2(button->hasFocus(), qPrintable(button->accessibleName()));
+        QTRY_VERIFY2(grab_widget(button) != unfocused, "the focus is seen");
+        QSignalSpy presses(button, &QAbstractButton::pressed);
+        x::key(QStringLiteral("space"));
+        QTRY_COMPARE(presses.count(), 1);
+        x::key(QStringLiteral("Return"));
+        QTRY_COMPARE(presses.count(), 2);
+    }
+    QTRY_COMPARE(catcher.opened.size(), 2);
+    x::key(QStringLiteral("Tab"));  // round again to ➖
+    QTRY_VERIFY(overlay.btn_min->hasFocus());
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 

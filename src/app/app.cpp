@@ -12,9 +12,11 @@
 #include <QApplication>
 #include <QEvent>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 namespace velmaris {
 namespace {
@@ -76,11 +78,21 @@ private:
 }  // namespace
 
 void run(int argc, char** argv) {
-    platform::choose_display_platform();
+    // The display platform chosen here goes on the program's own command line, where Qt reads
+    // it first, rather than into the environment that ping and the browser would inherit.
+    std::vector<char*> args(argv, argv + argc);
+    QByteArray platform_option("-platform"), platform_name;
+    if (const auto platform = platform::display_platform()) {
+        platform_name = *platform;
+        args.insert(args.begin() + std::min(argc, 1),
+                    {platform_option.data(), platform_name.data()});
+    }
+    int app_argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
     default_handler = qInstallMessageHandler(message_handler);
     starting_gui = true;
     QApplication::setApplicationName(TRAY_NAME);
-    QApplication app(argc, argv);
+    QApplication app(app_argc, args.data());
     starting_gui = false;
     QApplication::setQuitOnLastWindowClosed(false);  // hidden in the tray is still running
     // The desktop entry task bars match the window to (its StartupWMClass is the application

@@ -24,10 +24,9 @@ std::optional<QString> decode_console_output(const QByteArray& bytes) {
     return text;
 }
 
-void choose_display_platform() {
-    const SessionEnvironment session{qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"),
-                                     qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")};
-    if (const auto platform = display_platform_for(session)) qputenv("QT_QPA_PLATFORM", *platform);
+std::optional<QByteArray> display_platform() {
+    return display_platform_for({qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"),
+                                 qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")});
 }
 
 }  // namespace velmaris::platform

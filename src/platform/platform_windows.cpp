@@ -28,6 +28,8 @@ std::optional<QString> decode_console_output(const QByteArray& bytes) {
 }
 
 // Windows has one windowing system.
-void choose_display_platform() {}
+std::optional<QByteArray> display_platform() {
+    return std::nullopt;
+}
 
 }  // namespace velmaris::platform

@@ -51,8 +51,9 @@ QRegularExpression reply_time_pattern() {
 //   after their "=".
 QRegularExpression reply_shape_pattern() {
     const QRegularExpression pattern(
-        QStringLiteral(R"((?:[=<] ?[0-9]+ [^=<\r\n]*[=<] ?([0-9]+(?:\.[0-9]+)?)[^\s0-9=<]* +ttl=[0-9])"
-                       R"(|[0-9a-f]*:[0-9a-f]*:[0-9a-f:%]*[^=<\r\n]*[=<]([0-9]+(?:\.[0-9]+)?)[^\s0-9=<]*[ \t\r]*$))"),
+        QStringLiteral(
+            R"((?:[=<] ?[0-9]+ [^=<\r\n]*[=<] ?([0-9]+(?:\.[0-9]+)?)[^\s0-9=<]* +ttl=[0-9])"
+            R"(|[0-9a-f]*:[0-9a-f]*:[0-9a-f:%]*[^=<\r\n]*[=<]([0-9]+(?:\.[0-9]+)?)[^\s0-9=<]*[ \t\r]*$))"),
         QRegularExpression::MultilineOption);
     pattern.optimize();
     return pattern;
@@ -133,8 +134,9 @@ std::optional<QStringList> ping_arguments(Platform platform, const QString& ip) 
         {Platform::OpenBSD, u"-c", u"-w", u"1"},     // seconds
         {Platform::NetBSD, u"-c", u"-w", u"1"},      // seconds
     };
-    const auto command = std::find_if(std::begin(COMMANDS), std::end(COMMANDS),
-                                      [platform](const Command& c) { return c.platform == platform; });
+    const auto command =
+        std::find_if(std::begin(COMMANDS), std::end(COMMANDS),
+                     [platform](const Command& c) { return c.platform == platform; });
     if (command == std::end(COMMANDS)) return std::nullopt;
     return QStringList{QString::fromUtf16(command->count), QStringLiteral("1"),
                        QString::fromUtf16(command->wait), QString::fromUtf16(command->wait_value),

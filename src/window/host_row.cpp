@@ -104,11 +104,15 @@ void HostRow::paintEvent(QPaintEvent*) {
     const QRect status = span_rect(s.status_x, s.status_width);
     painter.fillRect(status, QColor(BG));
     const int align = Qt::AlignLeft | Qt::AlignVCenter;
+    // A text longer than its span ends in "…" after its last whole character.
+    const auto fitted = [this](const QString& text, int full_width, int width) {
+        return full_width <= width ? text : fontMetrics().elidedText(text, Qt::ElideRight, width);
+    };
     painter.setPen(QColor(NAME_COLOR));
-    // A text longer than its span is cut.
-    painter.drawText(span_rect(s.name_x, s.name_width), align, _name_shown);
+    painter.drawText(span_rect(s.name_x, s.name_width), align,
+                     fitted(_name_shown, *_name_width, s.name_width));
     painter.setPen(QColor(IP_COLOR));
-    painter.drawText(span_rect(s.ip_x, s.ip_width), align, _ip);
+    painter.drawText(span_rect(s.ip_x, s.ip_width), align, fitted(_ip, *_ip_width, s.ip_width));
     painter.setPen(_status_color);
     painter.drawText(status, Qt::AlignRight | Qt::AlignVCenter, _status);
 }

@@ -26,6 +26,10 @@ Overlay build_overlay(const QString& title, const QList<HostEntry>& hosts) {
     QWidget* root = overlay.root.get();
     root->setWindowTitle(title);
     root->setAccessibleName(title);
+    // The window itself holds the focus when it is activated, so that the first Tab brings it
+    // to ➖ (else ➖ would take it unseen, and Space would hide the window).
+    root->setFocusPolicy(Qt::ClickFocus);  // and a click on it takes the focus back, not Tab
+    root->setFocus();
     set_background(root, BG);
     adjust_size(root, static_cast<int>(hosts.size()));
 

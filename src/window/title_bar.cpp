@@ -1,7 +1,7 @@
 #include "window/title_bar.h"
 
 #include <QFontDatabase>
-#include <QMouseEvent>
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -22,21 +22,26 @@ void register_glyph_font() {
 
 TextButton::TextButton(const QString& text, const QString& color, const FontSpec& face,
                        QWidget* parent)
-    : QWidget(parent), _text(text), _color(color) {
+    : QAbstractButton(parent), _color(color) {
+    setText(text);
     setFont(make_font(face));
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::TabFocus);  // a mouse press acts, and leaves no focus frame behind
 }
 
 void TextButton::paintEvent(QPaintEvent*) {
     register_glyph_font();  // done already when the bar was drawn first
     QPainter painter(this);
     painter.setPen(_color);
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextDontClip, _text);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextDontClip, text());
+    if (hasFocus()) painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
-void TextButton::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-    emit pressed();
+void TextButton::keyPressEvent(QKeyEvent* event) {
+    // Space is QAbstractButton's own; Enter presses too, as on a dialog's buttons.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && !event->isAutoRepeat()) return animateClick();
+    QAbstractButton::keyPressEvent(event);
 }
 
 TitleBar::TitleBar(const QString& title, QWidget* parent)

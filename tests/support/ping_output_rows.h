@@ -174,12 +174,13 @@ inline QList<PingOutputRow> ping_output_rows() {
 
     // macOS and the BSDs: what ping says when it could not probe at all is "Error"; a firewall
     // refusing the packet to that host, as on Linux, is the host's silence.
-    row("bsd usage",
-        "usage: ping [-AaDdfnoQqRrv] [-c count] [-G sweepmaxsize] [-g sweepminsize]\n", false,
-        error);
+    row("bsd usage", "usage: ping [-AaDdfnoQqRrv] [-c count] [-G sweepmaxsize] [-g sweepminsize]\n",
+        false, error);
     row("bsd no buffers", "ping: sendto: No buffer space available\n", false, error);
-    row("bsd firewall", "PING 10.0.0.9 (10.0.0.9): 56 data bytes\nping: sendto: Operation not "
-        "permitted\n", false, none);
+    row("bsd firewall",
+        "PING 10.0.0.9 (10.0.0.9): 56 data bytes\nping: sendto: Operation not "
+        "permitted\n",
+        false, none);
     row("bsd option not permitted", "ping: -f: Operation not permitted\n", false, error);
 
     // BusyBox and macOS.

@@ -22,9 +22,11 @@ void prepare_console_program(QProcess& process);
 // not in the program's own ANSI one; elsewhere in the locale's encoding (UTF-8, as a rule).
 std::optional<QString> decode_console_output(const QByteArray& bytes);
 
-// Called before the application object exists. Chooses the windowing system the program runs
-// on where the user has not chosen one (on Linux, display_platform_for below).
-void choose_display_platform();
+// The windowing system the program should run on where the user has not chosen one (on Linux,
+// display_platform_for below), or nothing for Qt's own choice. Read before the application
+// object exists, which takes it as its -platform option: the choice is this program's alone,
+// and nothing it starts inherits it.
+std::optional<QByteArray> display_platform();
 
 // What a Linux session's environment asks for, by variable name, and the Qt platform to run
 // on in it, if not Qt's own choice. In a Wayland session a client can neither keep a window

@@ -17,7 +17,8 @@ namespace velmaris {
 
 // Where a row's three texts go across a row `width` wide, given how wide each text is. The
 // status always shows whole at the right; name and address follow each other at the left and,
-// when they do not fit beside it, are cut, each in proportion to its width.
+// when they do not fit beside it, each gets room in proportion to its width (and is drawn
+// ending in "…").
 struct RowSpans {
     int name_x, name_width, ip_x, ip_width, status_x, status_width;
     bool operator==(const RowSpans&) const = default;

@@ -5,29 +5,27 @@
 
 #include "window/theme.h"
 
+#include <QAbstractButton>
 #include <QWidget>
 
 #include <optional>
 
 namespace velmaris {
 
-// A text that acts on a press of the left button: drawn centred in its fixed box, the pointing
-// hand over it. The glyphs and the credits link.
-class TextButton : public QWidget {
+// A text that acts as soon as it is pressed (pressed(), not clicked()): by the left button, by
+// Space or Enter once Tab has brought the keyboard's focus to it, or by a screen reader's press
+// action; to accessibility it is a push button. Drawn centred in its fixed box, the pointing
+// hand over it, framed in its own colour while it has the focus. The glyphs and the credits link.
+class TextButton : public QAbstractButton {
     Q_OBJECT
 public:
     TextButton(const QString& text, const QString& color, const FontSpec& face, QWidget* parent);
-    const QString& text() const { return _text; }
-
-signals:
-    void pressed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    QString _text;
     QColor _color;
 };
 

@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
         }
     }
     const QString ico = out.filePath(QStringLiteral("velmaris-monitor.ico"));
-    if (!write_ico(ico, {16, 24, 32, 48, 64, 128, 256})) {
+    if (!write_ico(ico, {16, 20, 24, 32, 48, 64, 128, 256})) {  // 20: Windows at 125 %
         std::fprintf(stderr, "make_icons: cannot write %s\n", qPrintable(ico));
         return 1;
     }

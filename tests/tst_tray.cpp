@@ -1,5 +1,6 @@
 // Hiding to the tray, under a real X server with a real tray host (trayer): the icon, its menu,
 // restoring the window where it was, and leaving from the menu.
+#include "icon/app_image.h"
 #include "tray/tray.h"
 
 #include "testkit.h"
@@ -19,6 +20,9 @@ class TrayTest : public QObject {
     Q_OBJECT
 private slots:
     void tray_image();
+    void small_sizes_keep_the_letter_data();
+    void small_sizes_keep_the_letter();
+    void icon_reads_in_a_16_px_tray();
     void no_tray_host_keeps_the_window();
     void hide_restore_and_leave();
     void tray_host_goes_away_while_hidden();
@@ -51,6 +55,65 @@ void TrayTest::tray_image() {
     QVERIFY(!ink.isNull());
     QVERIFY2(ink.left() >= 18 && ink.top() >= 16 && ink.left() < 24 && ink.top() < 26,
              qPrintable(QStringLiteral("ink at %1,%2").arg(ink.left()).arg(ink.top())));
+}
+
+namespace {
+
+// Pixels dark enough to be the "V", and teal ones of the disc.
+int dark_pixels(const QImage& image) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x0 = 0; x0 < image.width(); ++x0) {
+            const QColor c = image.pixelColor(x0, y);
+            count += c.alpha() > 0xc0 && c.red() < 0x40 && c.green() < 0x40 && c.blue() < 0x40;
+        }
+    return count;
+}
+
+}  // namespace
+
+// The sizes trays draw the icon at are drawn for their size: the disc, and the "V" across its
+// middle still a letter, two pixels wide at the least.
+void TrayTest::small_sizes_keep_the_letter_data() {
+    QTest::addColumn<int>("size");
+    for (const int size : velmaris::SMALL_ICON_SIZES) QTest::addRow("%d px", size) << size;
+}
+
+void TrayTest::small_sizes_keep_the_letter() {
+    QFETCH(int, size);
+    const QIcon icon = velmaris::make_tray_icon();
+    QVERIFY2(icon.availableSizes().contains(QSize(size, size)), "an image of its own");
+    const QImage image = icon.pixmap(size).toImage();
+    QCOMPARE(image.size(), QSize(size, size));
+    QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
+    QVERIFY(testkit::x::is_program_icon(image));  // the teal disc
+    // Both arms of the "V", and its point below the middle.
+    QVERIFY(dark_pixels(image) >= size * 3 / 2);
+    const int middle = size / 2;
+    QVERIFY(dark_pixels(image.copy(0, 0, middle, size)) > size / 2);
+    QVERIFY(dark_pixels(image.copy(middle, 0, size - middle, size)) > size / 2);
+    QVERIFY(dark_pixels(image.copy(0, size * 3 / 5, size, size * 2 / 5)) > 0);
+}
+
+// Seen as a tray shows it: a panel whose icons are 16 px high (as Windows at 100 % and many
+// Linux panels draw them) shows the letter, not one dark pixel on a teal disc.
+void TrayTest::icon_reads_in_a_16_px_tray() {
+    testkit::TrayHost host(testkit::TrayHost::Side::Left, 18);  // icons 16 px high
+    std::optional<x::Window> panel;
+    QVERIFY(testkit::wait_until(
+        [&] { return (panel = x::find(QStringLiteral("^panel$"))).has_value(); }, 10s));
+    testkit::Program program(R"({"titulo":"Bandeja"})");
+    program.start();
+    const auto window = program.window(TITLE, 10s);
+    QVERIFY(window);
+    testkit::screen::click_glyph(window->geometry, "#ffff00");
+    QTRY_VERIFY(!x::is_viewable(window->id));
+    QList<x::Window> icons;
+    QTRY_COMPARE((icons = testkit::screen::program_windows(panel->geometry)).size(), 1);
+    QCOMPARE(icons[0].geometry.height(), 16);
+    QImage shown;
+    QTRY_VERIFY2(dark_pixels(shown = x::grab(icons[0].geometry)) >= 10,
+                 qPrintable(QStringLiteral("%1 dark pixels").arg(dark_pixels(shown))));
 }
 
 void TrayTest::no_tray_host_keeps_the_window() {

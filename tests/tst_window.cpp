@@ -347,7 +347,7 @@ void WindowTest::keyboard_reaches_and_presses_each_button() {
         x::key(QStringLiteral("Tab"));
         QTRY_VERIFY2(button->hasFocus(), qPrintable(button->accessibleName()));
         QTRY_VERIFY2(grab_widget(button) != unfocused, "the focus is seen");
-        QSignalSpy presses(button, &QAbstractButton::pressed);
+        QSignalSpy presses(button, &TextButton::pressed);
         x::key(QStringLiteral("space"));
         QTRY_COMPARE(presses.count(), 1);
         x::key(QStringLiteral("Return"));

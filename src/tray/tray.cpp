@@ -13,6 +13,13 @@ QImage make_tray_image() {
     return draw_app_image(64, false);  // plain pixels: the tray shows the exact colours
 }
 
+QIcon make_tray_icon() {
+    QIcon icon(QPixmap::fromImage(make_tray_image()));
+    for (const int size : SMALL_ICON_SIZES)
+        icon.addPixmap(QPixmap::fromImage(draw_app_image(size, true)));
+    return icon;
+}
+
 Tray::Tray(QWidget* window, QString title, std::function<void()> on_exit)
     : _window(window), _title(std::move(title)) {
     _menu.addAction(QStringLiteral("Restaurar"), [this] { on_restore(); });
@@ -26,7 +33,7 @@ void Tray::minimize_to_tray() {
     if (!_host_watch) watch_tray_host();
     _window->hide();
     stop();
-    _tray_icon = std::make_unique<QSystemTrayIcon>(QIcon(QPixmap::fromImage(make_tray_image())));
+    _tray_icon = std::make_unique<QSystemTrayIcon>(make_tray_icon());
     _tray_icon->setToolTip(_title);
     _tray_icon->setContextMenu(&_menu);
     _tray_icon->show();

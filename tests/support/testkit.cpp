@@ -340,11 +340,11 @@ void Program::prepend_path(const QString& dir) {
     _extra_path = dir;
 }
 
-TrayHost::TrayHost(Side side) {
+TrayHost::TrayHost(Side side, int height) {
     _process.start(
         QStringLiteral("trayer"),
         {"--edge", "top", "--align", side == Side::Left ? "left" : "right", "--widthtype", "pixel",
-         "--width", "200", "--height", "32", "--transparent", "false"});
+         "--width", "200", "--height", QString::number(height), "--transparent", "false"});
     if (!_process.waitForStarted(5000))
         fail(QStringLiteral("cannot start trayer: %1").arg(_process.errorString()));
     if (!wait_until([] { return x::tray_selection_owned(); }, std::chrono::seconds(10)))

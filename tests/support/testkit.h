@@ -92,12 +92,13 @@ int status_rows(const QRect& window, const QStringList& colors = {"#00ff00", "#f
 QList<x::Window> program_windows(const QRect& area);
 }  // namespace screen
 
-// A real XEmbed tray host (trayer): a 200 by 32 panel at the top of the screen, at its left or
-// right end. Ready once it owns the tray selection (else the helper throws); ended with it.
+// A real XEmbed tray host (trayer): a 200 by `height` panel at the top of the screen, at its left
+// or right end; its icons are `height` pixels. Ready once it owns the tray selection (else the
+// helper throws); ended with it.
 class TrayHost {
 public:
     enum class Side { Left, Right };
-    explicit TrayHost(Side side);
+    explicit TrayHost(Side side, int height = 32);
     ~TrayHost();
     TrayHost(const TrayHost&) = delete;
     TrayHost& operator=(const TrayHost&) = delete;

@@ -7,11 +7,16 @@
 
 namespace velmaris {
 
-// `size` by `size` pixels, drawn on a 64 by 64 grid scaled to fit: the disc fills the box from
-// (4, 4) to (60, 60), the letter's text box starts at (18, 16), in the default font (so a
-// QGuiApplication must exist). `smooth` antialiases the edges; without it every pixel has
-// exactly one of the three colours.
+// `size` by `size` pixels. From 64 up, drawn on a 64 by 64 grid scaled to fit: the disc fills
+// the box from (4, 4) to (60, 60), the letter's text box starts at (18, 16), in the default font
+// (so a QGuiApplication must exist). Below 64, the sizes trays and task bars draw (16 to 48),
+// drawn for their size, since the letter scaled down would melt into a pixel or two: the same
+// disc, and the "V" as two strokes at least two pixels wide across its middle. `smooth`
+// antialiases the edges; without it every pixel has exactly one of the three colours.
 QImage draw_app_image(int size, bool smooth);
+
+// The sizes below 64 that are drawn for their size, for icons made of several images.
+inline constexpr int SMALL_ICON_SIZES[] = {16, 20, 24, 32, 48};
 
 // The program's icon for its windows (task bars, window lists, Alt+Tab), in the sizes they use.
 QIcon draw_app_icon();

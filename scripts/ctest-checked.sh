@@ -5,7 +5,8 @@ set -euo pipefail
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
 status=0
-ctest --output-on-failure "$@" | tee "$log" || status=$?
+# A selection that matches nothing (a renamed suite) is a failure, not an empty pass.
+ctest --output-on-failure --no-tests=error "$@" | tee "$log" || status=$?
 # ctest lists them as "  7 - tst_live (Skipped)" under "The following tests did not run:".
 mapfile -t skipped < <(sed -n 's/^[[:space:]]*[0-9]* - \(.*\) (Skipped)$/\1/p' "$log")
 if ((${#skipped[@]})); then

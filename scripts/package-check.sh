@@ -16,11 +16,17 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "$depends"
 # The title-bar glyphs are the program's own: Symbola is needed to build, not to run.
 if grep -q fonts-symbola <<<"$depends"; then echo "the package still depends on fonts-symbola" >&2; exit 1; fi
+# Its copyright file says whose the program is and under which terms the glyph font comes.
+copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/velmaris-monitor/copyright)
+for words in "terms are the maker's own" "Symbola" "may be opened, edited"; do
+    grep -q "$words" <<<"$copyright" || { echo "the package's copyright file lacks: $words" >&2; exit 1; }
+done
 for f in /usr/bin/velmaris-monitor /usr/share/applications/com.velmaris.monitor.desktop \
     /usr/share/metainfo/com.velmaris.monitor.metainfo.xml \
     /usr/share/icons/hicolor/256x256/apps/com.velmaris.monitor.png \
     /usr/share/icons/hicolor/48x48/apps/com.velmaris.monitor.png \
-    /usr/share/doc/velmaris-monitor/examples/config.json; do
+    /usr/share/doc/velmaris-monitor/examples/config.json \
+    /usr/share/doc/velmaris-monitor/copyright; do
     [[ -e $f ]] || { echo "missing after install: $f" >&2; exit 1; }
 done
 echo "== starting the installed program"

@@ -96,15 +96,16 @@ void ProbeTest::address_not_text() {
     QVERIFY(QFile::exists(marker));
 }
 
+// ping speaks English (the C locale), whatever the user's is: CTest also runs this case in a
+// process started in a German locale (tst_probe_in_a_german_locale), so that the locale is the
+// user's from the start, as the program's is.
 void ProbeTest::messages_in_c_locale() {
     const QString record = _bin.path() + QStringLiteral("/record");
     use_stand_in(
         QStringLiteral(
             "{ echo \"LC_ALL=$LC_ALL\"; for a in \"$@\"; do echo \"[$a]\"; done; } > '%1'\n")
             .arg(record));
-    qputenv("LC_ALL", "de_DE.UTF-8");
     ping_safe(QStringLiteral(" 127.0.0.1 "));
-    qunsetenv("LC_ALL");
     QFile file(record);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(QString::fromUtf8(file.readAll()),

@@ -26,6 +26,7 @@ private slots:
     void not_a_plain_file_warns_data();
     void not_a_plain_file_warns();
     void exit_is_immediate_while_a_probe_runs();
+    void passes_are_intervalo_ping_apart();
     void stays_on_top();
     void window_manager_close_ends_the_program();
     void no_display_one_line();
@@ -133,6 +134,40 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
     qInfo("exit with a probe in flight took %lld ms", took);
     if (testkit::TIMING_CHECKED)
         QVERIFY2(took < 2000, "the running probe does not hold the exit back");
+}
+
+// After each pass the program waits intervalo_ping seconds: a stand-in ping notes when it runs
+// (one host, so one run a pass), and the runs are that far apart, never nearer.
+void ProgramTest::passes_are_intervalo_ping_apart() {
+    QTemporaryDir bin;
+    const QString runs = bin.path() + QStringLiteral("/runs");
+    testkit::write_script(
+        bin.path(), QStringLiteral("ping"),
+        QStringLiteral("date +%s.%N >>'%1'; echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n").arg(runs));
+    testkit::Program program(R"({"intervalo_ping":2,"hosts":[{"name":"lo","ip":"127.0.0.1"}]})");
+    program.prepend_path(bin.path());
+    program.start();
+    QVERIFY(program.window(TITLE, 10s));
+    QList<double> at;
+    QVERIFY(testkit::wait_until(
+        [&] {
+            QFile file(runs);
+            at.clear();
+            if (file.open(QIODevice::ReadOnly))
+                for (const QByteArray& line : file.readAll().split('\n'))
+                    if (!line.isEmpty()) at << line.toDouble();
+            return at.size() >= 4;
+        },
+        20s));
+    for (qsizetype i = 1; i < at.size(); ++i) {
+        const double gap = at[i] - at[i - 1];
+        QVERIFY2(gap >= 1.95,
+                 qPrintable(QStringLiteral("pass %1 came %2 s after the last").arg(i).arg(gap)));
+        if (testkit::TIMING_CHECKED)
+            QVERIFY2(
+                gap < 3.5,
+                qPrintable(QStringLiteral("pass %1 came %2 s after the last").arg(i).arg(gap)));
+    }
 }
 
 // A window opened later over the monitor does not cover it.

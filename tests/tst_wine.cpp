@@ -158,6 +158,7 @@ private slots:
     void initTestCase();
     void window_and_the_system_ping();
     void portable_folder_holds_what_it_loads();
+    void every_shipped_file_is_named_with_its_terms();
     void spanish_outputs_without_console_windows();
     void exit_at_once_while_ping_hangs();
     void salir_from_the_tray();
@@ -239,6 +240,39 @@ void WineTest::portable_folder_holds_what_it_loads() {
     QVERIFY2(loaded == shipped,
              qPrintable(loaded.join(u' ') + QStringLiteral(" / ") + shipped.join(u' ')));
     QVERIFY2(from_elsewhere.isEmpty(), qPrintable(from_elsewhere.join(u' ')));
+}
+
+// The notice beside the program names every file shipped, and each licence it points to is
+// there: in the portable folder, in the zip and (see the installer's test) installed.
+void WineTest::every_shipped_file_is_named_with_its_terms() {
+    const QString deploy = windows_build() + QStringLiteral("/deploy");
+    QFile notice_file(deploy + QStringLiteral("/NOTICE.txt"));
+    QVERIFY(notice_file.open(QIODevice::ReadOnly));
+    const QString notice = QString::fromUtf8(notice_file.readAll());
+    QDirIterator it(deploy, QDir::Files, QDirIterator::Subdirectories);
+    QStringList shipped;
+    while (it.hasNext()) {
+        const QString file = it.next().mid(deploy.size() + 1);
+        shipped << file;
+        if (file.startsWith(QLatin1String("licenses/")) || file == u"NOTICE.txt") continue;
+        QVERIFY2(notice.contains(QString(file).replace(u'/', u'\\')), qPrintable(file));
+    }
+    static const QRegularExpression licence(QStringLiteral(R"(licenses\\([\w.-]+\.txt))"));
+    int licences = 0;
+    for (auto m = licence.globalMatch(notice); m.hasNext(); ++licences) {
+        const QString file = QStringLiteral("licenses/") + m.next().captured(1);
+        QVERIFY2(shipped.contains(file), qPrintable(file));
+    }
+    QCOMPARE(licences >= 5, true);
+    QVERIFY2(notice.contains(QLatin1String("6.4.2+dfsg-10")) &&
+                 notice.contains(QLatin1String("replace these DLLs")),
+             "Qt's version, source and the right to replace it");
+    // The zip holds the same folder.
+    const QStringList zips = QDir(windows_build()).entryList({"velmaris-monitor-*-win64.zip"});
+    QCOMPARE(zips.size(), 1);
+    const QString listing = testkit::run_ok(
+        QStringLiteral("unzip"), {"-Z1", windows_build() + u'/' + zips.first()});
+    for (const QString& file : shipped) QVERIFY2(listing.contains(file), qPrintable(file));
 }
 
 // Spanish Windows' outputs in code page 850: two replies in green, a timeout and a transmit
@@ -339,7 +373,9 @@ void WineTest::installer_per_user_keeps_the_configuration() {
     for (const char* file :
          {"velmaris-monitor.exe", "config.json", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
           "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "platforms/qwindows.dll",
-          "styles/qwindowsvistastyle.dll", "uninstall.exe"})
+          "styles/qwindowsvistastyle.dll", "uninstall.exe", "NOTICE.txt", "licenses/LGPL-3.0.txt",
+          "licenses/GPL-3.0.txt", "licenses/GCC-exception-3.1.txt", "licenses/winpthreads.txt",
+          "licenses/Symbola.txt"})
         QVERIFY2(QFile::exists(folder + u'/' + QLatin1String(file)), file);
 
     // From the shortcut: the example configuration of the install folder, three hosts.
@@ -352,6 +388,22 @@ void WineTest::installer_per_user_keeps_the_configuration() {
     QVERIFY(testkit::wait_until(
         [&] { return (window = x::find("^Monitor de Red - VELMARIS$")).has_value(); }, 30s));
     QCOMPARE(window->geometry.size(), QSize(440, 146));
+
+    // While it runs from the folder, neither an upgrade nor the uninstaller touches its files:
+    // silent, each stops with status 2 (with a window, each would ask to close it first).
+    const QString exe = folder + QStringLiteral("/velmaris-monitor.exe");
+    const QDateTime installed_at = QFileInfo(exe).lastModified();
+    QCOMPARE(prefix.run({setup, "/S"}), 2);
+    // _?= runs the uninstaller where it is, to its end, rather than from a copy of its own.
+    const QString windows_folder =
+        QStringLiteral("C:") + folder.mid(prefix.drive_c().size()).replace(u'/', u'\\');
+    QCOMPARE(prefix.run({folder + QStringLiteral("/uninstall.exe"), "/S", "_?=" + windows_folder}),
+             2);
+    QVERIFY2(QFile::exists(exe) && QFileInfo(exe).lastModified() == installed_at &&
+                 QFile::exists(folder + QStringLiteral("/Qt6Core.dll")),
+             "nothing replaced or removed under the running monitor");
+    QVERIFY(x::find("^Monitor de Red - VELMARIS$"));
+
     click_close(*window);
     QTRY_VERIFY_WITH_TIMEOUT(!x::find("^Monitor de Red - VELMARIS$"), 10000);
     start.waitForFinished(10000);

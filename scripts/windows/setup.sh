@@ -7,7 +7,7 @@ packages=(
     # the installer, and Wine to run the program and its tests
     nsis wine64 wine locales
     # reading the resources (icon, version) of the built programs, in the tests
-    icoutils
+    icoutils unzip
 )
 "$(dirname "$0")/../install-packages.sh" "${packages[@]}"
 # Wine takes its locale, and with it the console code page (850), from LANG: es_ES.UTF-8.

@@ -46,6 +46,11 @@ for run in "${runs[@]}"; do
     if ((rc != 0)); then
         grep -E -A3 '^FAIL' "$work/result.txt" 2>/dev/null || cat "$work/stderr"
         failed=$((failed + 1))
+    elif [[ $totals == "no result" ]]; then
+        # Status 0 and no totals: the suite never ran to its end (or never started), no pass.
+        echo "   it ended with status 0 but wrote no result:"
+        cat "$work/stderr"
+        failed=$((failed + 1))
     elif grep -q '^SKIP ' "$work/result.txt"; then
         skipped+=("$name: $(grep -m1 '^SKIP ' "$work/result.txt" | sed 's/^SKIP *: //')")
     else

@@ -12,6 +12,10 @@
 #include <QApplication>
 #include <QEvent>
 
+#ifdef VELMARIS_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -51,6 +55,11 @@ void message_handler(QtMsgType type, const QMessageLogContext& context, const QS
 // nothing is saved, so nothing needs to wind down.
 [[noreturn]] void end_process(int status) {
     std::fflush(nullptr);
+#ifdef VELMARIS_LEAK_CHECK
+    // _Exit skips LeakSanitizer's check at exit: the checked build makes it here, while all
+    // the program still uses is reachable. A leak ends the process with the sanitizer's status.
+    __lsan_do_leak_check();
+#endif
     std::_Exit(status);
 }
 

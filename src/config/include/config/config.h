@@ -11,7 +11,8 @@ namespace velmaris {
 
 inline constexpr int MAX_HOSTS = 20;
 inline constexpr int DEFAULT_INTERVAL = 5;
-// Longest pause after a pass, in seconds: the most milliseconds a Qt or int-based sleep takes.
+// Longest pause after a pass, in seconds (24.8 days); a larger intervalo_ping is taken as this.
+// In milliseconds it still fits in 32 bits, so no timer that waits it can overflow.
 inline constexpr int MAX_INTERVAL = 2'147'483;
 inline constexpr char CONFIG_FILE[] = "config.json";
 // A configuration of 20 hosts is a few KiB; a file beyond this is refused unread.

@@ -22,6 +22,8 @@ private slots:
     void outputs_through_a_code_page_data();
     void outputs_through_a_code_page();
     void every_windows_language_has_its_time_word();
+    void every_failure_word_counts_data();
+    void every_failure_word_counts();
     void arguments_data();
     void arguments();
 };
@@ -169,6 +171,35 @@ void ClassifierTest::every_windows_language_has_its_time_word() {
     QStringList missing = languages;
     for (const ReplyWord& word : reply_words()) missing.removeAll(QString::fromUtf8(word.language));
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+}
+
+// Each text of the failure table decides a row of its own, so that dropping it fails: a local
+// failure's alone reads "Error" (without it, the fallback "Sin respuesta"); a silence's reads
+// "Sin respuesta" even beside an error word, which it is tried before (without it, "Error").
+// That holds only while no text is found inside another of its own kind or of one tried before.
+void ClassifierTest::every_failure_word_counts_data() {
+    QTest::addColumn<QString>("out");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("msg");
+    const auto words = failure_words();
+    for (const FailureWord& word : words) {
+        const QString text = word.text.toString();
+        for (const FailureWord& other : words)
+            if (other.failure <= word.failure && other.text != word.text)
+                QVERIFY2(!text.contains(other.text),
+                         qPrintable(text + QStringLiteral(" holds ") + other.text.toString()));
+        if (word.failure == Failure::Local)
+            QTest::addRow("%s: %s", word.language, qPrintable(text))
+                << QStringLiteral("PING: %1.\r\n").arg(text) << false << PROBE_ERROR;
+        else
+            QTest::addRow("%s: %s", word.language, qPrintable(text))
+                << QStringLiteral("Respuesta desde 10.0.0.1: %1.\r\nError general.\r\n").arg(text)
+                << false << NO_REPLY;
+    }
+}
+
+void ClassifierTest::every_failure_word_counts() {
+    classify();
 }
 
 void ClassifierTest::arguments_data() {

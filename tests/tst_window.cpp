@@ -98,6 +98,7 @@ private slots:
     void texts_in_the_faces_they_ask_for();
     void long_texts_keep_status_and_glyphs_visible();
     void cut_texts_end_in_an_ellipsis();
+    void waiting_rows_are_not_read_as_probed();
     void drag_by_the_bar();
     void press_on_title_does_not_drag();
     void credits_open_the_web_page();
@@ -279,6 +280,20 @@ void WindowTest::cut_texts_end_in_an_ellipsis() {
                  expected(name + u':', row->name_rect(), NAME_COLOR));
     QTRY_COMPARE(grab_part(row, row->ip_rect()), expected(ip, row->ip_rect(), IP_COLOR));
     QCOMPARE(row->accessibleName(), row_accessible_name(name, ip, QStringLiteral("Sin respuesta")));
+}
+
+// What the end-to-end suites wait for: a row counts as showing a status once a probe's text is
+// drawn, not while it still waits in green with "…"; the shortest status counts.
+void WindowTest::waiting_rows_are_not_read_as_probed() {
+    const Overlay overlay = show_overlay(entries(2));
+    const auto window = x::geometry(QString::number(overlay.root->winId()));
+    QVERIFY(window);
+    QTRY_VERIFY(testkit::screen::drawn_glyph(*window, MIN_COLOR));
+    QCOMPARE(testkit::screen::status_rows(*window, {OK_COLOR}), 0);
+    overlay.labels[0]->set_status(QStringLiteral("1 ms"), OK_COLOR);
+    overlay.labels[1]->set_status(QStringLiteral("Error"), FAIL_COLOR);
+    QTRY_COMPARE(testkit::screen::status_rows(*window, {OK_COLOR}), 1);
+    QTRY_COMPARE(testkit::screen::status_rows(*window), 2);
 }
 
 void WindowTest::drag_by_the_bar() {

@@ -51,7 +51,8 @@ const ReplyWord REPLY_WORDS[] = {
 };
 
 // What ping prints when no reply came, or when it could not probe at all. Lower case; a text is
-// a part of the line that no other situation prints.
+// a part of the line that no other situation prints, and holds no other text of its own kind or
+// of one tried before it (it would add nothing).
 const FailureWord FAILURE_WORDS[] = {
     // Destination host (or net) unreachable.
     {Failure::Unreachable, "English", u"unreachable"},
@@ -180,14 +181,14 @@ const FailureWord FAILURE_WORDS[] = {
     // General failure, transmit failed: the probe itself failed.
     {Failure::Local, "English", u"general failure"},
     {Failure::Local, "English", u"transmit failed"},
-    {Failure::Local, "English", u"error"},        // also Spanish "Error general", Catalan, Italian
+    // Also Spanish "Error general", Catalan, Italian, and Basque "Errore orokorra".
+    {Failure::Local, "English", u"error"},
     {Failure::Local, "Linux", u"ping: socket:"},  // no socket to probe with (not permitted, ...)
     // macOS and the BSDs: nothing could be sent (no buffers), or ping refused its command line.
     {Failure::Local, "Unix", u"no buffer space available"},
     {Failure::Local, "Unix", u"operation not permitted"},
     {Failure::Local, "Unix", u"usage: ping"},
     {Failure::Local, "Arabic", u"فشل عام"},
-    {Failure::Local, "Basque", u"errore orokorra"},
     {Failure::Local, "Bulgarian", u"обща грешка"},
     {Failure::Local, "Chinese (simplified)", u"一般故障"},
     {Failure::Local, "Chinese (simplified)", u"常见故障"},
@@ -195,7 +196,7 @@ const FailureWord FAILURE_WORDS[] = {
     {Failure::Local, "Chinese (traditional)", u"一般失敗"},
     {Failure::Local, "Chinese (traditional)", u"傳輸失敗"},
     {Failure::Local, "Croatian", u"opća pogreška"},
-    {Failure::Local, "Czech", u"obecná chyba"},
+    {Failure::Local, "Czech", u"obecná chyba"},  // also Slovak "Všeobecná chyba"
     {Failure::Local, "Danish", u"generel fejl"},
     {Failure::Local, "Dutch", u"algemene fout"},
     {Failure::Local, "Estonian", u"üldine tõrge"},
@@ -221,7 +222,6 @@ const FailureWord FAILURE_WORDS[] = {
     {Failure::Local, "Russian", u"общий сбой"},
     {Failure::Local, "Russian", u"сбой передачи"},
     {Failure::Local, "Serbian", u"opšta greška"},
-    {Failure::Local, "Slovak", u"všeobecná chyba"},
     {Failure::Local, "Slovenian", u"splošna napaka"},
     {Failure::Local, "Swedish", u"allmänt fel"},
     {Failure::Local, "Thai", u"ความล้มเหลวทั่วไป"},

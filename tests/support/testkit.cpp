@@ -296,11 +296,15 @@ int status_rows(const QRect& window, const QStringList& colors) {
     int showing = 0;
     for (int row = 0; row < rows; ++row) {
         const QRect status(shot.width() - 120, bar_height + row * row_height, 116, row_height);
-        bool found = false;
-        for (int y = status.top(); y <= status.bottom() && !found; ++y)
-            for (int x0 = status.left(); x0 <= status.right() && !found; ++x0)
-                found = colors.contains(QColor(shot.pixel(x0, y)).name());
-        if (found) ++showing;
+        int left = status.right() + 1, right = status.left() - 1;
+        for (int y = status.top(); y <= status.bottom(); ++y)
+            for (int x0 = status.left(); x0 <= status.right(); ++x0)
+                if (colors.contains(QColor(shot.pixel(x0, y)).name())) {
+                    left = std::min(left, x0);
+                    right = std::max(right, x0);
+                }
+        // Wider than one character: the "…" waiting for the first probe is green too.
+        if (right - left + 1 >= PENDING_INK_WIDTH) ++showing;
     }
     return showing;
 }

@@ -85,7 +85,10 @@ std::optional<QPoint> drawn_glyph(const QRect& window, const QString& color);
 // Clicks that glyph once it is drawn; fails loudly when it never shows.
 void click_glyph(const QRect& window, const QString& color);
 // How many host rows show a status text in one of `colors`, each row read at its own place
-// (the window's height tells how many rows there are).
+// (the window's height tells how many rows there are). A row still waiting for its first probe
+// shows "…" in green: it counts for none, its ink (6 px here) being narrower than
+// PENDING_INK_WIDTH, and that of the narrowest status ("Error", 15 px) wider.
+inline constexpr int PENDING_INK_WIDTH = 10;
 int status_rows(const QRect& window, const QStringList& colors = {"#00ff00", "#ff5555"});
 // The program's viewable windows inside `area`, by its window class: the main window, the
 // tray icon (which carries no pid) and the tray menu.

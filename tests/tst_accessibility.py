@@ -113,7 +113,12 @@ with tempfile.TemporaryDirectory() as work:
     bus = subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"],
                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                            start_new_session=True)
-    time.sleep(0.5)
+    # Ready once the session bus knows the accessibility bus's address.
+    end = time.monotonic() + 10
+    while time.monotonic() < end and subprocess.run(
+            ["busctl", "--user", "call", "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus",
+             "GetAddress"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode:
+        time.sleep(0.05)
     with open(os.path.join(work, "config.json"), "w") as f:
         f.write('{"titulo":"Lectores","intervalo_ping":1,'
                 '"hosts":[{"name":"Router","ip":"127.0.0.1"}]}')

@@ -2,6 +2,8 @@
 #include "polling/row_state.h"
 #include "polling/worker.h"
 
+#include "timing.h"
+
 #include <QElapsedTimer>
 #include <QtTest>
 
@@ -141,13 +143,14 @@ void PollingTest::probes_in_order_with_pause_after_each_pass() {
     for (const auto& c : calls) order << c.host;
     QCOMPARE(order.mid(0, 7), (QStringList{"a", "b", "c", "a", "b", "c", "a"}));
 
-    QVERIFY2(calls[0].start_ms < interval.count() / 2, "the first pass starts at once");
+    if (testkit::TIMING_CHECKED)
+        QVERIFY2(calls[0].start_ms < interval.count() / 2, "the first pass starts at once");
     for (qsizetype i = 1; i < calls.size(); ++i) {
         const qint64 gap = calls[i].start_ms - calls[i - 1].end_ms;
         QVERIFY2(gap >= 0, "probes never overlap");
         if (i % 3 == 0)
             QVERIFY2(gap >= interval.count() - 20, qPrintable(QString("pause of %1 ms").arg(gap)));
-        else
+        else if (testkit::TIMING_CHECKED)
             QVERIFY2(gap < interval.count() / 2, "no pause inside a pass");
     }
     QCOMPARE(recorder.deliveries().size(), calls.size());

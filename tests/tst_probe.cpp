@@ -132,7 +132,7 @@ void ProbeTest::hung_or_runaway_ping_is_an_error() {
         QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     // The limits are far above a real probe: one that answers in its own time is read as usual.
     use_stand_in(QStringLiteral("sleep 1; echo 'time=1000 ms'\n"));
-    QCOMPARE(ping_safe(QStringLiteral("127.0.0.1"), limits), (ProbeResult{true, "1000 ms"}));
+    QCOMPARE(ping_safe(QStringLiteral("127.0.0.1")), (ProbeResult{true, "1000 ms"}));
 }
 
 QTEST_GUILESS_MAIN(ProbeTest)

@@ -201,7 +201,7 @@ void TrayTest::hide_restore_and_leave() {
 // A panel that crashes while the window hides behind its icon: the window comes back where it
 // was, since nothing else could bring it back; with a tray host again, minimise hides it anew.
 void TrayTest::tray_host_goes_away_while_hidden() {
-    if (!_tray_host) start_tray_host();
+    start_tray_host();  // a host of its own, whatever an earlier case left
     testkit::Program program(R"({"titulo":"Bandeja","hosts":[{"name":"a","ip":"127.0.0.1"}]})");
     program.prepend_path(_bin.path());
     program.start();

@@ -73,14 +73,19 @@ void UiThreadsTest::rows_follow_a_running_worker() {
     QVERIFY(QTest::qWaitForWindowExposed(overlay.root.get()));
 
     FlappingProbe probe;
-    int updates = 0, blinks = 0;
+    int updates = 0, blinks = 0, blinks_called_for = 0;
     const auto ui_thread = QThread::currentThread();
     bool all_on_ui_thread = true;
     const auto show = [&](int row, const RowUpdate& update) {
         all_on_ui_thread &= QThread::currentThread() == ui_thread;
         ++updates;
-        if (blink_color(update.transition)) ++blinks;
-        show_row_update(*overlay.labels[row], update);
+        HostRow& labels = *overlay.labels[row];
+        show_row_update(labels, update);
+        // A blink is counted from the row itself: its background takes the blink's colour now.
+        if (const auto color = blink_color(update.transition)) {
+            ++blinks_called_for;
+            if (labels.background().name() == *color) ++blinks;
+        }
     };
     {
         PollingWorker worker(numbered_hosts(), 2ms, std::ref(probe),
@@ -91,6 +96,7 @@ void UiThreadsTest::rows_follow_a_running_worker() {
     }  // the worker stops and joins here; what it handed over is still queued
     QTRY_COMPARE(updates, probe.total());
     QVERIFY(all_on_ui_thread);
+    QCOMPARE(blinks, blinks_called_for);
 
     // Every blink ends; each row shows its host's last result, in its colour, back in BG.
     QTest::qWait(4 * BLINK_STEP_MS + 100);

@@ -45,7 +45,12 @@ void WaylandTest::on_xwayland_when_it_is_there() {
     testkit::Program program(CONFIG);
     QTemporaryDir bin;
     answering_ping(program, bin);
-    const QString proxy = QStringLiteral(":%1").arg(100 + QCoreApplication::applicationPid() % 100);
+    // xtrace's display: the first one from here that no X server (or proxy) holds.
+    int free_display = 100 + static_cast<int>(QCoreApplication::applicationPid() % 100);
+    while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(free_display)) ||
+           QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(free_display)))
+        ++free_display;
+    const QString proxy = QStringLiteral(":%1").arg(free_display);
     const QString log = bin.filePath(QStringLiteral("x11.log"));
     program.run_through(QStringLiteral("xtrace"),
                         {"-n", "-D", proxy, "-d", qEnvironmentVariable("DISPLAY"), "-o", log, "--",

@@ -50,9 +50,14 @@ Overlay show_overlay(const QList<HostEntry>& hosts, QPoint at = {100, 100}) {
     overlay.root->move(at);
     overlay.root->show();
     [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(overlay.root.get());
+    std::optional<QRect> geometry;
     testkit::wait_until(
-        [&] { return x::geometry(QString::number(overlay.root->winId())).has_value(); }, 2s);
-    QTest::qWait(50);
+        [&] {
+            return (geometry = x::geometry(QString::number(overlay.root->winId()))).has_value();
+        },
+        2s);
+    // Drawn, as the X server shows it: the bar's ➖ is there.
+    if (geometry) testkit::screen::drawn_glyph(*geometry, MIN_COLOR);
     return overlay;
 }
 

@@ -270,8 +270,8 @@ void WineTest::every_shipped_file_is_named_with_its_terms() {
     // The zip holds the same folder.
     const QStringList zips = QDir(windows_build()).entryList({"velmaris-monitor-*-win64.zip"});
     QCOMPARE(zips.size(), 1);
-    const QString listing = testkit::run_ok(
-        QStringLiteral("unzip"), {"-Z1", windows_build() + u'/' + zips.first()});
+    const QString listing =
+        testkit::run_ok(QStringLiteral("unzip"), {"-Z1", windows_build() + u'/' + zips.first()});
     for (const QString& file : shipped) QVERIFY2(listing.contains(file), qPrintable(file));
 }
 

@@ -1,6 +1,8 @@
 // Helpers the tests share: stand-in programs, external X tools and screen grabs.
 #pragma once
 
+#include "timing.h"
+
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -13,13 +15,6 @@
 #include <optional>
 
 namespace testkit {
-
-// Wall-clock bounds are asserted only in plain builds: sanitizers slow everything several-fold.
-#ifdef VELMARIS_SANITIZED
-inline constexpr bool TIMING_CHECKED = false;
-#else
-inline constexpr bool TIMING_CHECKED = true;
-#endif
 
 // Helpers fail loudly: a tool or program that does not start, does not end in time or ends
 // otherwise than expected is reported as a failure saying so, and the test run stops there

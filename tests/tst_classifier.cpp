@@ -173,29 +173,217 @@ void ClassifierTest::every_windows_language_has_its_time_word() {
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
 }
 
-// Each text of the failure table decides a row of its own, so that dropping it fails: a local
-// failure's alone reads "Error" (without it, the fallback "Sin respuesta"); a silence's reads
-// "Sin respuesta" even beside an error word, which it is tried before (without it, "Error").
-// That holds only while no text is found inside another of its own kind or of one tried before.
+namespace {
+
+// What each language's ping says when no reply came or it could not probe, as the classifier
+// must know it: kept here apart from the classifier's own table, so that a text dropped from
+// that table or misspelt there fails a row. Per language: unreachable, timed out, unknown host,
+// local failure.
+struct LanguageTexts {
+    const char* language;
+    QList<QStringView> unreachable, timed_out, unknown_host, local;
+};
+
+const QList<LanguageTexts>& failure_texts() {
+    static const QList<LanguageTexts> texts = {
+        {"English",
+         {u"unreachable"},
+         {u"request timed out"},
+         {u"could not find host"},
+         {u"general failure", u"transmit failed", u"error"}},
+        {"Unix",
+         {u"sendmsg: operation not permitted", u"sendto: operation not permitted"},
+         {},
+         {},
+         {u"no buffer space available", u"operation not permitted", u"usage: ping"}},
+        {"Spanish",
+         {u"inaccesible"},
+         {u"tiempo de espera", u"tiempo excedido"},
+         {u"no se puede", u"no pudo encontrar"},
+         {}},
+        {"Arabic",
+         {u"غير قابل للوصول"},
+         {u"انتهت مهلة الطلب"},
+         {u"العثور على المضيف"},
+         {u"فشل عام"}},
+        {"Basque", {u"ezin da helburuko"}, {u"denbora-muga"}, {u"ezin izan du"}, {}},
+        {"Bulgarian",
+         {u"недостъпен"},
+         {u"времето за изчакване"},
+         {u"не можа да намери"},
+         {u"обща грешка"}},
+        {"Catalan", {u"no es pot accedir"}, {u"temps d'espera"}, {u"no ha pogut trobar"}, {}},
+        {"Chinese (simplified)",
+         {u"无法访问目标"},
+         {u"请求超时"},
+         {u"找不到主机"},
+         {u"一般故障", u"常见故障", u"传输失败"}},
+        {"Chinese (traditional)",
+         {u"無法連線"},
+         {u"要求等候逾時"},
+         {u"找不到主機"},
+         {u"一般失敗", u"傳輸失敗"}},
+        {"Croatian",
+         {u"nije dostupn"},
+         {u"zahtjev je istekao"},
+         {u"nije mogao pronaći"},
+         {u"opća pogreška"}},
+        {"Czech", {u"není dostupn"}, {u"časový limit"}, {u"nemohl najít"}, {u"obecná chyba"}},
+        {"Danish",
+         {u"kan ikke nås"},
+         {u"anmodningen fik timeout"},
+         {u"kunne ikke finde"},
+         {u"generel fejl"}},
+        {"Dutch",
+         {u"onbereikbaar"},
+         {u"time-out bij opdracht"},
+         {u"niet vinden"},
+         {u"algemene fout"}},
+        {"Estonian", {u"pole kättesaadav"}, {u"ajalõpp"}, {u"ei leidnud"}, {u"üldine tõrge"}},
+        {"Finnish",
+         {u"ei saatu yhteyttä"},
+         {u"aikakatkaistiin"},
+         {u"ei löytänyt"},
+         {u"yleinen virhe"}},
+        {"French",
+         {u"impossible de joindre"},
+         {u"attente de la demande"},
+         {u"pas pu trouver"},
+         {u"défaillance générale", u"echec de la transmission", u"échec de la transmission"}},
+        {"Galician",
+         {u"non se pode acceder"},
+         {u"tempo de espera"},
+         {u"non puido atopar"},
+         {u"erro xeral"}},
+        {"German",
+         {u"nicht erreichbar"},
+         {u"zeitüberschreitung"},
+         {u"nicht finden"},
+         {u"allgemeiner fehler"}},
+        {"Greek",
+         {u"δεν είναι προσβάσιμ"},
+         {u"λήξη χρονικού ορίου"},
+         {u"δεν ήταν δυνατό να βρει"},
+         {u"γενική αποτυχία"}},
+        {"Hebrew", {u"אינו נגיש"}, {u"תם הזמן הקצוב"}, {u"לא מצאה את המארח"}, {u"כשל כללי"}},
+        {"Hungarian", {u"nem érhető el"}, {u"időtúllépés"}, {u"nem találja"}, {u"általános hiba"}},
+        {"Italian", {u"non raggiungibile"}, {u"richiesta scaduta"}, {u"impossibile trovare"}, {}},
+        {"Japanese",
+         {u"到達できません"},
+         {u"要求がタイムアウトしました"},
+         {u"見つかりませんでした"},
+         {u"一般エラー", u"転送に失敗"}},
+        {"Korean",
+         {u"연결할 수 없습니다"},
+         {u"요청 시간이 만료되었습니다"},
+         {u"찾을 수 없습니다"},
+         {u"일반 오류", u"전송하지 못했습니다"}},
+        {"Latvian",
+         {u"nav sasniedzams"},
+         {u"taimauts"},
+         {u"nevarēja atrast"},
+         {u"vispārēja kļūme"}},
+        {"Lithuanian",
+         {u"nepasiekiam"},
+         {u"baigėsi užklausos laikas"},
+         {u"nepavyko rasti"},
+         {u"bendroji klaida"}},
+        {"Norwegian",
+         {u"kan ikke nås"},
+         {u"tidsavbrudd"},
+         {u"fant ikke verten"},
+         {u"generell feil"}},
+        {"Polish",
+         {u"nieosiągaln"},
+         {u"limit czasu żądania"},
+         {u"nie może znaleźć"},
+         {u"błąd ogólny"}},
+        {"Portuguese", {u"inacessível"}, {u"tempo limite"}, {}, {u"falha geral"}},
+        {"Romanian", {u"inaccesibil"}, {u"a expirat"}, {u"nu a putut găsi"}, {u"eroare general"}},
+        {"Russian",
+         {u"недоступен"},
+         {u"превышен интервал ожидания"},
+         {u"не удалось обнаружить узел"},
+         {u"общий сбой", u"сбой передачи"}},
+        {"Serbian",
+         {u"nije dostupan"},
+         {u"zahtev je istekao"},
+         {u"nije mogao da pronađe"},
+         {u"opšta greška"}},
+        {"Slovak", {u"nedostupn"}, {u"časový limit"}, {u"nenašla"}, {}},
+        {"Slovenian",
+         {u"ni dosegljiv"},
+         {u"zahteva je potekla"},
+         {u"ni mogla najti"},
+         {u"splošna napaka"}},
+        {"Swedish",
+         {u"kan inte nås"},
+         {u"tidsgränsen för begäran"},
+         {u"kunde inte hitta"},
+         {u"allmänt fel"}},
+        {"Thai", {u"ไม่สามารถเข้าถึง"}, {u"หมดเวลา"}, {u"ไม่พบโฮสต์"}, {u"ความล้มเหลวทั่วไป"}},
+        {"Turkish", {u"ulaşılamıyor"}, {u"zaman aşımına"}, {u"bulamadı"}, {u"genel hata"}},
+        {"Ukrainian",
+         {u"недоступн"},
+         {u"час очікування"},
+         {u"не вдалося знайти"},
+         {u"загальна помилка"}},
+        {"Portuguese (Brazil)", {}, {}, {u"não pôde encontrar"}, {}},
+        {"Portuguese (Portugal)", {}, {}, {u"não conseguiu encontrar"}, {}},
+        {"Linux", {}, {}, {}, {u"ping: socket:"}},
+    };
+    return texts;
+}
+
+}  // namespace
+
+// Each text decides a row of its own: a local failure's alone reads "Error" (without it, the
+// fallback "Sin respuesta"); a silence's reads "Sin respuesta" even beside an error word, which
+// it is tried before (without it, "Error"). That holds while no text of the classifier's table
+// is found inside another of its own kind or of one tried before, and while that table holds
+// exactly these texts.
 void ClassifierTest::every_failure_word_counts_data() {
     QTest::addColumn<QString>("out");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("msg");
+    QSet<std::pair<int, QString>> wanted, known;
+    for (const LanguageTexts& texts : failure_texts()) {
+        const std::pair<Failure, const QList<QStringView>*> kinds[] = {
+            {Failure::Unreachable, &texts.unreachable},
+            {Failure::TimedOut, &texts.timed_out},
+            {Failure::UnknownHost, &texts.unknown_host},
+            {Failure::Local, &texts.local}};
+        for (const auto& [failure, list] : kinds)
+            for (const QStringView text : *list) {
+                wanted.insert({int(failure), text.toString()});
+                if (failure == Failure::Local)
+                    QTest::addRow("%s: %s", texts.language, qPrintable(text.toString()))
+                        << QStringLiteral("PING: %1.\r\n").arg(text) << false << PROBE_ERROR;
+                else
+                    QTest::addRow("%s: %s", texts.language, qPrintable(text.toString()))
+                        << QStringLiteral("Respuesta desde 10.0.0.1: %1.\r\nError general.\r\n")
+                               .arg(text)
+                        << false << NO_REPLY;
+            }
+    }
     const auto words = failure_words();
     for (const FailureWord& word : words) {
-        const QString text = word.text.toString();
+        known.insert({int(word.failure), word.text.toString()});
         for (const FailureWord& other : words)
             if (other.failure <= word.failure && other.text != word.text)
-                QVERIFY2(!text.contains(other.text),
-                         qPrintable(text + QStringLiteral(" holds ") + other.text.toString()));
-        if (word.failure == Failure::Local)
-            QTest::addRow("%s: %s", word.language, qPrintable(text))
-                << QStringLiteral("PING: %1.\r\n").arg(text) << false << PROBE_ERROR;
-        else
-            QTest::addRow("%s: %s", word.language, qPrintable(text))
-                << QStringLiteral("Respuesta desde 10.0.0.1: %1.\r\nError general.\r\n").arg(text)
-                << false << NO_REPLY;
+                QVERIFY2(!word.text.contains(other.text),
+                         qPrintable(word.text.toString() + QStringLiteral(" holds ") +
+                                    other.text.toString()));
     }
+    QStringList missing, extra;
+    for (const auto& [failure, text] : wanted)
+        if (!known.contains({failure, text})) missing << text;
+    for (const auto& [failure, text] : known)
+        if (!wanted.contains({failure, text})) extra << text;
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in the classifier's table: ") +
+                                           missing.join(QStringLiteral(", "))));
+    QVERIFY2(extra.isEmpty(),
+             qPrintable(QStringLiteral("no row here for: ") + extra.join(QStringLiteral(", "))));
 }
 
 void ClassifierTest::every_failure_word_counts() {

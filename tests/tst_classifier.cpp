@@ -70,9 +70,7 @@ QList<Capture> windows_captures() {
 }  // namespace
 
 void ClassifierTest::captured_outputs_data() {
-    QTest::addColumn<QString>("out");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<QString>("msg");
+    add_output_columns();
     const QList<Capture> windows = windows_captures();
     const QList<Capture> bsd = read_captures(QStringLiteral(":/data/bsd-macos.jsonl"));
     QCOMPARE(windows.size(), 46);
@@ -90,9 +88,7 @@ void ClassifierTest::captured_outputs() {
 // still reads with its time; a failure never reads as a reply, and reads as itself or, when its
 // words are lost, as "Sin respuesta".
 void ClassifierTest::outputs_through_a_code_page_data() {
-    QTest::addColumn<QString>("out");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<QString>("msg");
+    add_output_columns();
     QList<Capture> outputs = windows_captures();
     for (const PingOutputRow& row : ping_output_rows())
         outputs.append({QString::fromUtf8(row.tag), row.out, row.want});
@@ -343,9 +339,7 @@ const QList<LanguageTexts>& failure_texts() {
 // is found inside another of its own kind or of one tried before, and while that table holds
 // exactly these texts.
 void ClassifierTest::every_failure_word_counts_data() {
-    QTest::addColumn<QString>("out");
-    QTest::addColumn<bool>("ok");
-    QTest::addColumn<QString>("msg");
+    add_output_columns();
     QSet<std::pair<int, QString>> wanted, known;
     for (const LanguageTexts& texts : failure_texts()) {
         const std::pair<Failure, const QList<QStringView>*> kinds[] = {

@@ -206,10 +206,15 @@ inline QList<PingOutputRow> ping_output_rows() {
     return rows;
 }
 
-inline void add_ping_output_rows() {
+// The columns of a table of outputs: what ping printed, and what it must read as.
+inline void add_output_columns() {
     QTest::addColumn<QString>("out");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("msg");
+}
+
+inline void add_ping_output_rows() {
+    add_output_columns();
     for (const PingOutputRow& row : ping_output_rows())
         QTest::newRow(row.tag) << row.out << row.want.ok << row.want.msg;
 }

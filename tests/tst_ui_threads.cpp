@@ -92,11 +92,11 @@ void UiThreadsTest::rows_follow_a_running_worker() {
                              on_ui_thread(overlay.root.get(), show));
         worker.start();
         // Long enough for hundreds of blinks to overlap with probes and with each other.
-        QTRY_VERIFY_WITH_TIMEOUT(updates >= 4000 && blinks >= 600, 120'000);
+        QTRY_VERIFY_WITH_TIMEOUT(updates >= 4000 && blinks_called_for >= 600, 120'000);
     }  // the worker stops and joins here; what it handed over is still queued
     QTRY_COMPARE(updates, probe.total());
     QVERIFY(all_on_ui_thread);
-    QCOMPARE(blinks, blinks_called_for);
+    QCOMPARE(blinks, blinks_called_for);  // every change the rows were told of blinked
 
     // Every blink ends; each row shows its host's last result, in its colour, back in BG.
     QTest::qWait(4 * BLINK_STEP_MS + 100);

@@ -160,6 +160,7 @@ private slots:
     void portable_folder_holds_what_it_loads();
     void every_shipped_file_is_named_with_its_terms();
     void spanish_outputs_without_console_windows();
+    void every_ping_is_started_without_a_console_window();
     void exit_at_once_while_ping_hangs();
     void salir_from_the_tray();
     void installer_per_user_keeps_the_configuration();
@@ -301,6 +302,43 @@ void WineTest::spanish_outputs_without_console_windows() {
     QVERIFY(!log_of(log).contains(QStringLiteral("console-window=yes")));
     click_close(window);
     monitor.program.expect_clean_exit(10s);
+}
+
+// Under Wine a console program started with its output in pipes gets a console without a window
+// whether it was asked for none or not, so what the program asks is read instead: Wine's relay
+// trace of each CreateProcessW call it makes shows the creation flags, which must hold
+// CREATE_NO_WINDOW for every ping.
+void WineTest::every_ping_is_started_without_a_console_window() {
+    WineMonitor monitor(
+        R"({"titulo":"Banderas","intervalo_ping":1,"hosts":[{"ip":"es-reply"},{"ip":"es-timeout"}]})");
+    QTemporaryDir logs;
+    monitor.use_fake_ping(logs.filePath(QStringLiteral("ping.log")));
+    QCOMPARE(monitor.prefix.run({"reg", "add", "HKCU\\Software\\Wine\\Debug", "/v", "RelayInclude",
+                                 "/t", "REG_SZ", "/d", "KERNEL32.CreateProcessW", "/f"}),
+             0);
+    monitor.program.set_env(QStringLiteral("WINEDEBUG"), QStringLiteral("+relay"));
+    monitor.program.start();
+    const x::Window window = monitor.window(QStringLiteral("Banderas"));
+    // Call KERNEL32.CreateProcessW(app,L"...ping.exe  -n 1 ...",attrs,attrs,inherit,flags,...
+    static const QRegularExpression call(QStringLiteral(
+        R"(Call KERNEL32\.CreateProcessW\([0-9a-f]+,[0-9a-f]+ L"[^"]*ping\.exe[^"]*",)"
+        R"([0-9a-f]+,[0-9a-f]+,[0-9a-f]+,([0-9a-f]+),)"));
+    QByteArray trace;
+    QList<quint32> flags;
+    QVERIFY(testkit::wait_until(
+        [&] {
+            trace += monitor.program.process().readAllStandardError();
+            flags.clear();
+            for (auto m = call.globalMatch(QString::fromLatin1(trace)); m.hasNext();)
+                flags << m.next().captured(1).toUInt(nullptr, 16);
+            return flags.size() >= 4;  // two passes
+        },
+        30s));
+    for (const quint32 f : flags)
+        QVERIFY2(f & 0x08000000u,
+                 qPrintable(QStringLiteral("ping started with flags %1").arg(f, 0, 16)));
+    click_close(window);
+    QVERIFY(monitor.program.wait_finished(10s));
 }
 
 void WineTest::exit_at_once_while_ping_hangs() {

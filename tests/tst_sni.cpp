@@ -75,6 +75,7 @@ private:
     // Starts the monitor and hides it into the tray: its one item's bus name.
     QString start_and_minimise(testkit::Program& program, x::Window& window);
     QTemporaryDir _bin;
+    QProcess _watcher;  // the one started after the runner's was ended
 };
 
 void SniTest::initTestCase() {
@@ -146,6 +147,21 @@ void SniTest::watcher_gone_brings_the_window_back() {
     QCOMPARE(::kill(watcher, SIGTERM), 0);
     QTRY_VERIFY_WITH_TIMEOUT(x::is_viewable(window.id), 5000);
     QCOMPARE(x::geometry(window.id), std::optional(window.geometry));
+
+    // The tray as the runner made it, a watcher and a registered host, for whatever runs next.
+    _watcher.start(QStringLiteral("status-notifier-watcher"), {});
+    QVERIFY(_watcher.waitForStarted(5000));
+    QVERIFY(testkit::wait_until(
+        [] {
+            QProcess status;
+            status.start(QStringLiteral("busctl"),
+                         {"--user", "status", "org.kde.StatusNotifierWatcher"});
+            return status.waitForFinished(5000) && status.exitCode() == 0;
+        },
+        10s));
+    busctl({"call", "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+            "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierHost", "s",
+            "org.kde.StatusNotifierHost-test"});
 }
 
 QTEST_MAIN(SniTest)

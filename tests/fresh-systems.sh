@@ -5,6 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-packages.sh" debootstrap xvfb x11-utils git  # once, before both start
+begun=$SECONDS
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 fresh=$root/tests/fresh-system.sh
@@ -16,6 +17,7 @@ bookworm_status=0 trixie_status=0
 wait "$bookworm" || bookworm_status=$?
 wait "$trixie" || trixie_status=$?
 cat "$out/bookworm" "$out/trixie"
+echo "== fresh systems: $((SECONDS - begun)) s"
 ((bookworm_status == 0)) || echo "== Debian 12 failed ($bookworm_status)"
 ((trixie_status == 0)) || echo "== Debian 13 failed ($trixie_status)"
 ((bookworm_status == 0 && trixie_status == 0))

@@ -149,19 +149,19 @@ void SniTest::watcher_gone_brings_the_window_back() {
     QCOMPARE(x::geometry(window.id), std::optional(window.geometry));
 
     // The tray as the runner made it, a watcher and a registered host, for whatever runs next.
+    // The host is registered as soon as the new watcher answers.
     _watcher.start(QStringLiteral("status-notifier-watcher"), {});
     QVERIFY(_watcher.waitForStarted(5000));
     QVERIFY(testkit::wait_until(
         [] {
-            QProcess status;
-            status.start(QStringLiteral("busctl"),
-                         {"--user", "status", "org.kde.StatusNotifierWatcher"});
-            return status.waitForFinished(5000) && status.exitCode() == 0;
+            QProcess call;
+            call.start(QStringLiteral("busctl"),
+                       {"--user", "call", "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                        "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierHost", "s",
+                        "org.kde.StatusNotifierHost-test"});
+            return call.waitForFinished(5000) && call.exitCode() == 0;
         },
         10s));
-    busctl({"call", "org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
-            "org.kde.StatusNotifierWatcher", "RegisterStatusNotifierHost", "s",
-            "org.kde.StatusNotifierHost-test"});
 }
 
 QTEST_MAIN(SniTest)

@@ -102,8 +102,8 @@ void WaylandTest::wayland_client_when_chosen_or_alone() {
     QVERIFY(testkit::wait_until(
         [&] {
             trace += program.process().readAllStandardError();
-            return saw(R"(xdg_toplevel@\d+\.set_title\("Wayland"\))") &&
-                   saw(R"(xdg_surface@\d+\.set_window_geometry\(0, 0, 440, 86\))");
+            return saw(R"(xdg_toplevel[@#]\d+\.set_title\("Wayland"\))") &&
+                   saw(R"(xdg_surface[@#]\d+\.set_window_geometry\(0, 0, 440, 86\))");
         },
         10s));
     // The first probe's status is drawn: a new frame once the stand-in answers. Until it does,

@@ -59,7 +59,7 @@ void TrayTest::tray_image() {
 
 namespace {
 
-// Pixels dark enough to be the "V", and teal ones of the disc.
+// Pixels dark enough to be the "V".
 int dark_pixels(const QImage& image) {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)

@@ -1,6 +1,7 @@
 // Keeping the window where the user can reach it: a frameless window is moved only by its own
-// bar, so one whose bar is on no screen cannot be brought back, only closed or killed. Screens come and go (a monitor unplugged, a
-// resolution lowered, a remote session on a smaller screen) while it is shown or hidden.
+// bar, so one whose bar is on no screen cannot be brought back, only closed or killed. Screens
+// come and go (a monitor unplugged, a resolution lowered, a remote session on a smaller screen)
+// while it is shown or hidden.
 #pragma once
 
 #include <QList>

@@ -1,5 +1,6 @@
-# CMake toolchain for Windows x86-64 with Debian's MinGW-w64 (posix threads, GCC 12), and the Qt 6.4.2
-# built for it (scripts/windows/build.sh unpacks it into build-windows/qt; -DQT_WIN=DIR for another).
+# CMake toolchain for Windows x86-64 with Debian 13's MinGW-w64 (posix threads, GCC 14), and the
+# Qt 6.8 built for it (scripts/windows/build.sh unpacks it into build-windows/qt; -DQT_WIN=DIR for
+# another).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)

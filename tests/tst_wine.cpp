@@ -164,6 +164,9 @@ private slots:
     void exit_at_once_while_ping_hangs();
     void salir_from_the_tray();
     void installer_per_user_keeps_the_configuration();
+    void installer_refuses_an_older_windows_data();
+    void installer_refuses_an_older_windows();
+    void zip_is_little_more_than_qt();
     void program_and_installer_carry_icon_and_version();
     void cleanup() { testkit::answer_on_loopback(); }
 };
@@ -241,6 +244,11 @@ void WineTest::portable_folder_holds_what_it_loads() {
     QVERIFY2(loaded == shipped,
              qPrintable(loaded.join(u' ') + QStringLiteral(" / ") + shipped.join(u' ')));
     QVERIFY2(from_elsewhere.isEmpty(), qPrintable(from_elsewhere.join(u' ')));
+    // Qt draws the texts and the glyph font with DirectWrite, its default since 6.8 (what the
+    // other tests see drawn is drawn by it), not with the GDI engine.
+    static const QRegularExpression dwrite(QStringLiteral(R"(Loaded L"[^"]*\\dwrite\.dll")"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QVERIFY2(trace.contains(dwrite), "DirectWrite is not loaded");
 }
 
 // The notice beside the program names every file shipped, and each licence it points to is
@@ -265,9 +273,18 @@ void WineTest::every_shipped_file_is_named_with_its_terms() {
         QVERIFY2(shipped.contains(file), qPrintable(file));
     }
     QCOMPARE(licences >= 5, true);
-    QVERIFY2(notice.contains(QLatin1String("6.4.2+dfsg-10")) &&
-                 notice.contains(QLatin1String("replace these DLLs")),
-             "Qt's version, source and the right to replace it");
+    // The exact source of the Qt shipped, as the archive it came from records it.
+    QFile source_file(windows_build() + QStringLiteral("/qt/SOURCE.txt"));
+    QVERIFY(source_file.open(QIODevice::ReadOnly));
+    const QRegularExpressionMatch source =
+        QRegularExpression(QStringLiteral("^Qt (6\\.8\\.\\d+)\\S* from Debian's qt6-base (\\S+),"))
+            .match(QString::fromUtf8(source_file.readLine()));
+    QVERIFY(source.hasMatch());
+    for (const QString& text :
+         {QStringLiteral("Qt ") + source.captured(1), QStringLiteral("version ") + source.captured(2),
+          QStringLiteral("patch series applied"), QStringLiteral("GCC 14"),
+          QStringLiteral("replace these DLLs")})
+        QVERIFY2(notice.contains(text), qPrintable(text));
     // The zip holds the same folder.
     const QStringList zips = QDir(windows_build()).entryList({"velmaris-monitor-*-win64.zip"});
     QCOMPARE(zips.size(), 1);
@@ -329,8 +346,10 @@ void WineTest::every_ping_is_started_without_a_console_window() {
         [&] {
             trace += monitor.program.process().readAllStandardError();
             flags.clear();
+            // A DWORD comes in the low half of its 64-bit register: Wine 10 prints the whole
+            // register, whose upper half holds whatever was there before.
             for (auto m = call.globalMatch(QString::fromLatin1(trace)); m.hasNext();)
-                flags << m.next().captured(1).toUInt(nullptr, 16);
+                flags << static_cast<quint32>(m.next().captured(1).toULongLong(nullptr, 16));
             return flags.size() >= 4;  // two passes
         },
         30s));
@@ -411,7 +430,7 @@ void WineTest::installer_per_user_keeps_the_configuration() {
     for (const char* file :
          {"velmaris-monitor.exe", "config.json", "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll",
           "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll", "platforms/qwindows.dll",
-          "styles/qwindowsvistastyle.dll", "uninstall.exe", "NOTICE.txt", "licenses/LGPL-3.0.txt",
+          "styles/qmodernwindowsstyle.dll", "uninstall.exe", "NOTICE.txt", "licenses/LGPL-3.0.txt",
           "licenses/GPL-3.0.txt", "licenses/GCC-exception-3.1.txt", "licenses/winpthreads.txt",
           "licenses/Symbola.txt"})
         QVERIFY2(QFile::exists(folder + u'/' + QLatin1String(file)), file);
@@ -461,6 +480,49 @@ void WineTest::installer_per_user_keeps_the_configuration() {
     QTRY_COMPARE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
                  QStringList{"config.json"});
     QCOMPARE(log_of(folder + QStringLiteral("/config.json")).toUtf8(), own);
+}
+
+// Qt 6.8 needs Windows 10 1809 or later: on an older Windows the installer installs nothing, and
+// a silent run ends with status 3. (Wine reports the version set in its registry.)
+void WineTest::installer_refuses_an_older_windows_data() {
+    QTest::addColumn<QString>("version");
+    QTest::newRow("Windows 7") << QStringLiteral("win7");
+    QTest::newRow("Windows 8.1") << QStringLiteral("win81");
+}
+
+void WineTest::installer_refuses_an_older_windows() {
+    QFETCH(QString, version);
+    Prefix prefix;
+    QCOMPARE(prefix.run({"reg", "add", "HKCU\\Software\\Wine", "/v", "Version", "/t", "REG_SZ",
+                         "/d", version, "/f"}),
+             0);
+    const QDir build(windows_build());
+    const QStringList setups = build.entryList({"velmaris-monitor-*-win64-setup.exe"});
+    QCOMPARE(setups.size(), 1);
+    QCOMPARE(prefix.run({build.filePath(setups.first()), "/S"}), 3);
+    const QString users = prefix.drive_c() + QStringLiteral("/users");
+    QVERIFY2(path_under(users, QStringLiteral("/AppData/Local/Programs/velmaris-monitor")).isEmpty(),
+             "nothing installed");
+}
+
+// The zip carries little beside Qt's own DLLs and plugins: at most a tenth more than they take
+// compressed alone.
+void WineTest::zip_is_little_more_than_qt() {
+    const QString qt = windows_build() + QStringLiteral("/qt");
+    qint64 qt_compressed = 0;
+    for (const char* file : {"bin/Qt6Core.dll", "bin/Qt6Gui.dll", "bin/Qt6Widgets.dll",
+                             "plugins/platforms/qwindows.dll",
+                             "plugins/styles/qmodernwindowsstyle.dll"}) {
+        QFile dll(qt + u'/' + QLatin1String(file));
+        QVERIFY2(dll.open(QIODevice::ReadOnly), file);
+        qt_compressed += qCompress(dll.readAll(), 9).size();
+    }
+    const QStringList zips = QDir(windows_build()).entryList({"velmaris-monitor-*-win64.zip"});
+    QCOMPARE(zips.size(), 1);
+    const qint64 zip = QFileInfo(windows_build() + u'/' + zips.first()).size();
+    qInfo("zip %lld bytes, Qt's DLLs compressed %lld: %.3f", zip, qt_compressed,
+          double(zip) / double(qt_compressed));
+    QVERIFY(zip <= qt_compressed * 110 / 100);
 }
 
 // What Explorer, the task bar and the file's Properties read from the .exe: its icon, 16 to

@@ -2,11 +2,13 @@
 # The Windows program's tests under Wine, after scripts/windows/build.sh: the cross-built
 # display-free suites and the Windows ping suite, then the program itself (tests/tst_wine.cpp:
 # window, Wine's ping, Spanish outputs, no console window, exit, tray, installer). Each runs in
-# a network namespace and a Wine prefix of its own, copied from one made once.
+# a network namespace and a Wine prefix of its own, copied from one made once. Runs in the
+# Debian 13 system the build ran in (scripts/windows/in-debian13.sh): Wine 10.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+[[ -n ${VELMARIS_DEBIAN13:-} ]] || exec "$root/scripts/windows/in-debian13.sh" "$root/scripts/windows/test.sh" "$@"
 build=${WINDOWS_BUILD_DIR:-$root/build-windows}
-linux_build=${BUILD_DIR:-$root/build}
+linux_build=$build/linux
 "$root/scripts/windows/setup.sh"
 base=$build/wine-base
 if [[ ! -f $base/system.reg ]]; then
@@ -19,26 +21,42 @@ export VELMARIS_WINDOWS_BUILD=$build
 wine64=/usr/lib/wine/wine64
 runtime="Z:$build/qt/bin;Z:$build/packaging/windows/runtime"
 passed=0 failed=0 skipped=()
-# Each run: the suite, the locale Wine starts in, and (for the code-page runs) the OEM code
-# page that locale must give and the one test function to run.
+# Each run: the suite, the locale Wine starts in, the Windows version it reports, and (for the
+# code-page runs) the OEM code page that locale must give and the one test function to run.
 runs=(
-    "tst_config es_ES.UTF-8" "tst_classifier es_ES.UTF-8" "tst_polling es_ES.UTF-8"
-    "tst_row_look es_ES.UTF-8" "tst_placement es_ES.UTF-8" "tst_console_ping es_ES.UTF-8"
-    "tst_console_ping ru_RU.UTF-8 866 outputs_in_the_users_code_page"
-    "tst_console_ping ja_JP.UTF-8 932 outputs_in_the_users_code_page"
-    "tst_console_ping ko_KR.UTF-8 949 outputs_in_the_users_code_page"
+    "tst_config es_ES.UTF-8 win10" "tst_classifier es_ES.UTF-8 win10"
+    "tst_polling es_ES.UTF-8 win10" "tst_row_look es_ES.UTF-8 win10"
+    "tst_placement es_ES.UTF-8 win10" "tst_console_ping es_ES.UTF-8 win10"
+    "tst_console_ping ru_RU.UTF-8 win10 866 outputs_in_the_users_code_page"
+    "tst_console_ping ja_JP.UTF-8 win10 932 outputs_in_the_users_code_page"
+    "tst_console_ping ko_KR.UTF-8 win10 949 outputs_in_the_users_code_page"
+    "tst_windows_style es_ES.UTF-8 win10" "tst_windows_style es_ES.UTF-8 win11"
 )
 for run in "${runs[@]}"; do
-    read -r suite locale oemcp function <<<"$run"
+    read -r suite locale version oemcp function <<<"$run"
     name="$suite${function:+ ($locale)}"
+    [[ $suite == tst_windows_style ]] && name="$suite ($version)"
     work=$(mktemp -d)
     cp -a "$base" "$work/prefix"
+    export WINEPREFIX=$work/prefix WINEDEBUG=-all
+    "$wine64" reg add 'HKCU\Software\Wine' /v Version /t REG_SZ /d "$version" /f >/dev/null 2>&1
+    wineserver -w
+    # The style suite runs from a copy of the portable folder, which its plugins come from, and
+    # shows a window: on an X server of its own.
+    exe=$build/$suite.exe
+    runner=("$root/tests/in-netns.sh")
+    if [[ $suite == tst_windows_style ]]; then
+        cp -a "$build/deploy" "$work/app"
+        cp "$exe" "$work/app/"
+        exe=$work/app/$suite.exe
+        runner+=("$root/tests/with-x.sh")
+    fi
     # The suite and its wineserver inside the namespace; QtTest under Wine writes to a file.
     set +e
-    WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe=d" \
+    WINEDLLOVERRIDES="winemenubuilder.exe=d" VELMARIS_WINDOWS_VERSION=$version \
         LANG=$locale LC_ALL=$locale VELMARIS_OEMCP=${oemcp:-} WINEPATH="$runtime" \
-        "$root/tests/in-netns.sh" sh -c '"$1" "$2" -o "$3,txt" $4; rc=$?; wineserver -w; exit $rc' \
-        run "$wine64" "$build/$suite.exe" "$work/result.txt" "${function:-}" >/dev/null 2>"$work/stderr"
+        "${runner[@]}" sh -c '"$1" "$2" -o "$3,txt" $4; rc=$?; wineserver -w; exit $rc' \
+        run "$wine64" "$exe" "$work/result.txt" "${function:-}" >/dev/null 2>"$work/stderr"
     rc=$?
     set -e
     totals=$(grep '^Totals' "$work/result.txt" 2>/dev/null || echo "no result")
@@ -57,6 +75,7 @@ for run in "${runs[@]}"; do
         passed=$((passed + 1))
     fi
     rm -rf "$work"
+    unset WINEPREFIX WINEDEBUG
 done
 echo "== tst_wine: the program under Wine"
 log=$(mktemp)

@@ -281,9 +281,9 @@ void WineTest::every_shipped_file_is_named_with_its_terms() {
             .match(QString::fromUtf8(source_file.readLine()));
     QVERIFY(source.hasMatch());
     for (const QString& text :
-         {QStringLiteral("Qt ") + source.captured(1), QStringLiteral("version ") + source.captured(2),
-          QStringLiteral("patch series applied"), QStringLiteral("GCC 14"),
-          QStringLiteral("replace these DLLs")})
+         {QStringLiteral("Qt ") + source.captured(1),
+          QStringLiteral("version ") + source.captured(2), QStringLiteral("patch series applied"),
+          QStringLiteral("GCC 14"), QStringLiteral("replace these DLLs")})
         QVERIFY2(notice.contains(text), qPrintable(text));
     // The zip holds the same folder.
     const QStringList zips = QDir(windows_build()).entryList({"velmaris-monitor-*-win64.zip"});
@@ -501,8 +501,9 @@ void WineTest::installer_refuses_an_older_windows() {
     QCOMPARE(setups.size(), 1);
     QCOMPARE(prefix.run({build.filePath(setups.first()), "/S"}), 3);
     const QString users = prefix.drive_c() + QStringLiteral("/users");
-    QVERIFY2(path_under(users, QStringLiteral("/AppData/Local/Programs/velmaris-monitor")).isEmpty(),
-             "nothing installed");
+    QVERIFY2(
+        path_under(users, QStringLiteral("/AppData/Local/Programs/velmaris-monitor")).isEmpty(),
+        "nothing installed");
 }
 
 // The zip carries little beside Qt's own DLLs and plugins: at most a tenth more than they take
@@ -510,9 +511,9 @@ void WineTest::installer_refuses_an_older_windows() {
 void WineTest::zip_is_little_more_than_qt() {
     const QString qt = windows_build() + QStringLiteral("/qt");
     qint64 qt_compressed = 0;
-    for (const char* file : {"bin/Qt6Core.dll", "bin/Qt6Gui.dll", "bin/Qt6Widgets.dll",
-                             "plugins/platforms/qwindows.dll",
-                             "plugins/styles/qmodernwindowsstyle.dll"}) {
+    for (const char* file :
+         {"bin/Qt6Core.dll", "bin/Qt6Gui.dll", "bin/Qt6Widgets.dll",
+          "plugins/platforms/qwindows.dll", "plugins/styles/qmodernwindowsstyle.dll"}) {
         QFile dll(qt + u'/' + QLatin1String(file));
         QVERIFY2(dll.open(QIODevice::ReadOnly), file);
         qt_compressed += qCompress(dll.readAll(), 9).size();

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what cross-building the Windows program and testing it under Wine need (Debian 12).
+# Installs what cross-building the Windows program and testing it under Wine need (Debian 13).
 set -euo pipefail
 packages=(
     # the cross compiler and Qt's host tools (moc, rcc, uic) of the same Qt version
     g++-mingw-w64-x86-64-posix qt6-base-dev qt6-base-dev-tools cmake ninja-build xz-utils
-    # the installer, and Wine to run the program and its tests
-    nsis wine64 wine locales
+    # the zip and the installer, and Wine to run the program and its tests
+    zip nsis wine64 wine locales
     # reading the resources (icon, version) of the built programs, in the tests
     icoutils unzip
 )

@@ -53,8 +53,8 @@ int main(int argc, char** argv) {
     QList<HostEntry> entries;
     for (int i = 0; i < hosts; ++i)
         entries.append({QStringLiteral("host %1").arg(i), QStringLiteral("127.0.0.1")});
-    Overlay overlay = build_overlay(QStringLiteral("bench"), entries);
-    overlay.root->show();
+    auto overlay = std::make_unique<Overlay>(QStringLiteral("bench"), entries);
+    overlay->show();
 
     std::mutex mutex;
     std::deque<Clock::time_point> probe_ends;  // filled by the polling thread, emptied by the UI
@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
         return result;
     };
     auto on_ui = [&](int row, const RowUpdate& update) {
-        show_row_update(*overlay.labels[row], update);
+        show_row_update(*overlay->labels()[row], update);
         const auto now = Clock::now();
         {
             std::lock_guard lock(mutex);
@@ -84,10 +84,10 @@ int main(int argc, char** argv) {
         if (applied == hosts * passes) {
             rss_last = status_field("VmRSS:");
             threads_last = status_field("Threads:");
-            QApplication::quit();
+            QApplication::exit();
         }
     };
-    const UpdateFn to_ui = on_ui_thread(overlay.root.get(), on_ui);
+    const UpdateFn to_ui = on_ui_thread(overlay.get(), on_ui);
     auto deliver = [&](int row, const RowUpdate& update) {
         if (row == hosts - 1) pass_ends.push_back(Clock::now());
         to_ui(row, update);
@@ -95,7 +95,9 @@ int main(int argc, char** argv) {
 
     // Measured once the window is on screen: the figures are those of a monitor at work, not
     // of its start-up (which has a figure of its own).
-    QTimer::singleShot(300, &app, &QApplication::quit);
+    // Left by exit, not quit: quit first closes the windows, and the overlay refuses (closing it
+    // only asks to end the program).
+    QTimer::singleShot(300, &app, [] { QApplication::exit(); });
     QApplication::exec();
     const auto started = Clock::now();
     {

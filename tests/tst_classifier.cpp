@@ -388,26 +388,26 @@ void ClassifierTest::arguments_data() {
     QTest::addColumn<int>("platform");
     QTest::addColumn<QString>("ip");
     QTest::addColumn<QStringList>("expected");  // empty: refused, the address reads as an option
-    const int win = int(Platform::Windows), on_linux = int(Platform::Linux);
+    const int win = int(PingDialect::Windows), on_linux = int(PingDialect::Linux);
     // One echo request and a wait of one second, in each system's own words.
     QTest::newRow("windows") << win << "10.0.0.1"
                              << QStringList{"-n", "1", "-w", "1000", "10.0.0.1"};
     QTest::newRow("linux") << on_linux << "::1" << QStringList{"-c", "1", "-W", "1", "::1"};
-    QTest::newRow("macos") << int(Platform::MacOS) << "10.0.0.1"
+    QTest::newRow("macos") << int(PingDialect::MacOS) << "10.0.0.1"
                            << QStringList{"-c", "1", "-W", "1000", "10.0.0.1"};
-    QTest::newRow("freebsd") << int(Platform::FreeBSD) << "10.0.0.1"
+    QTest::newRow("freebsd") << int(PingDialect::FreeBSD) << "10.0.0.1"
                              << QStringList{"-c", "1", "-W", "1000", "10.0.0.1"};
-    QTest::newRow("openbsd") << int(Platform::OpenBSD) << "10.0.0.1"
+    QTest::newRow("openbsd") << int(PingDialect::OpenBSD) << "10.0.0.1"
                              << QStringList{"-c", "1", "-w", "1", "10.0.0.1"};
-    QTest::newRow("netbsd") << int(Platform::NetBSD) << "10.0.0.1"
+    QTest::newRow("netbsd") << int(PingDialect::NetBSD) << "10.0.0.1"
                             << QStringList{"-c", "1", "-w", "1", "10.0.0.1"};
     // The address as it stands, unless ping would read it as an option.
     QTest::newRow("spaces kept") << on_linux << " 127.0.0.1 "
                                  << QStringList{"-c", "1", "-W", "1", " 127.0.0.1 "};
     QTest::newRow("dash on linux") << on_linux << "-f" << QStringList{};
     QTest::newRow("dash after spaces") << on_linux << "  -f" << QStringList{};
-    QTest::newRow("dash on macos") << int(Platform::MacOS) << "-f" << QStringList{};
-    QTest::newRow("dash on openbsd") << int(Platform::OpenBSD) << "-f" << QStringList{};
+    QTest::newRow("dash on macos") << int(PingDialect::MacOS) << "-f" << QStringList{};
+    QTest::newRow("dash on openbsd") << int(PingDialect::OpenBSD) << "-f" << QStringList{};
     QTest::newRow("dash on windows") << win << "-t" << QStringList{};
     QTest::newRow("slash on windows") << win << "/t" << QStringList{};
     QTest::newRow("slash elsewhere is a name")
@@ -420,7 +420,7 @@ void ClassifierTest::arguments() {
     QFETCH(int, platform);
     QFETCH(QString, ip);
     QFETCH(QStringList, expected);
-    const auto args = ping_arguments(Platform(platform), ip);
+    const auto args = ping_arguments(PingDialect(platform), ip);
     QCOMPARE(args.value_or(QStringList{}), expected);
 }
 

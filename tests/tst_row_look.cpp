@@ -40,8 +40,8 @@ void RowLookTest::blink_per_transition() {
 }
 
 void RowLookTest::status_colours() {
-    QCOMPARE(status_color(true), QStringLiteral("#00ff00"));
-    QCOMPARE(status_color(false), QStringLiteral("#ff5555"));
+    QCOMPARE(reachability_color(true), QStringLiteral("#00ff00"));
+    QCOMPARE(reachability_color(false), QStringLiteral("#ff5555"));
 }
 
 // A row of 424 px: name at 4, 6 px to the address, the status 6 px from the right end. What

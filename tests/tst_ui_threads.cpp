@@ -68,9 +68,9 @@ private slots:
 };
 
 void UiThreadsTest::rows_follow_a_running_worker() {
-    Overlay overlay = build_overlay(QStringLiteral("Monitor"), numbered_hosts());
-    overlay.root->show();
-    QVERIFY(QTest::qWaitForWindowExposed(overlay.root.get()));
+    auto overlay = std::make_unique<Overlay>(QStringLiteral("Monitor"), numbered_hosts());
+    overlay->show();
+    QVERIFY(QTest::qWaitForWindowExposed(overlay.get()));
 
     FlappingProbe probe;
     int updates = 0, blinks = 0, blinks_called_for = 0;
@@ -79,7 +79,7 @@ void UiThreadsTest::rows_follow_a_running_worker() {
     const auto show = [&](int row, const RowUpdate& update) {
         all_on_ui_thread &= QThread::currentThread() == ui_thread;
         ++updates;
-        HostRow& labels = *overlay.labels[row];
+        HostRow& labels = *overlay->labels()[row];
         show_row_update(labels, update);
         // A blink is counted from the row itself: its background takes the blink's colour now.
         if (const auto color = blink_color(update.transition)) {
@@ -89,7 +89,7 @@ void UiThreadsTest::rows_follow_a_running_worker() {
     };
     {
         PollingWorker worker(numbered_hosts(), 2ms, std::ref(probe),
-                             on_ui_thread(overlay.root.get(), show));
+                             on_ui_thread(overlay.get(), show));
         worker.start();
         // Long enough for hundreds of blinks to overlap with probes and with each other.
         QTRY_VERIFY_WITH_TIMEOUT(updates >= 4000 && blinks_called_for >= 600, 120'000);
@@ -101,10 +101,10 @@ void UiThreadsTest::rows_follow_a_running_worker() {
     // Every blink ends; each row shows its host's last result, in its colour, back in BG.
     QTest::qWait(4 * BLINK_STEP_MS + 100);
     for (int row = 0; row < ROWS; ++row) {
-        const HostRow& labels = *overlay.labels[row];
+        const HostRow& labels = *overlay->labels()[row];
         const ProbeResult last = probe.last(row);
         QCOMPARE(labels.status(), last.msg);
-        QCOMPARE(labels.status_color().name(), status_color(last.ok));
+        QCOMPARE(labels.status_color().name(), reachability_color(last.ok));
         QCOMPARE(labels.background().name(), BG);
     }
 }

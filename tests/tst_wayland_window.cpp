@@ -1,7 +1,7 @@
 // The overlay as a Wayland client (a headless weston): a press on the bar's empty part asks the
 // compositor to move the window, since a client cannot place it there; a press on the title
 // does not. Which drag applies where is a table.
-#include "window/mouse.h"
+#include "window/drag.h"
 #include "window/overlay.h"
 
 #include <QSignalSpy>
@@ -37,26 +37,25 @@ void WaylandWindowTest::drag_mode_per_platform() {
 
 void WaylandWindowTest::press_on_the_bar_asks_for_a_system_move() {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("wayland"));
-    const Overlay overlay = build_overlay(QStringLiteral("Wayland"), {{"lo", "127.0.0.1"}});
-    overlay.root->show();
-    QVERIFY(QTest::qWaitForWindowExposed(overlay.root.get()));
-    auto* drag = overlay.bar->findChild<DragHandler*>();
-    QVERIFY(drag);
-    QSignalSpy asked(drag, &DragHandler::system_move_requested);
-    const QPoint before = overlay.root->pos();
+    const auto overlay =
+        std::make_unique<Overlay>(QStringLiteral("Wayland"), QList<HostEntry>{{"lo", "127.0.0.1"}});
+    overlay->show();
+    QVERIFY(QTest::qWaitForWindowExposed(overlay.get()));
+    QSignalSpy asked(overlay->bar(), &TitleBar::system_move_requested);
+    const QPoint before = overlay->pos();
 
     // Between the title and the minimise glyph: the bar's own background.
-    const QPoint empty = overlay.bar->empty_rect().center();
-    QVERIFY(overlay.bar->drags_at(empty));
-    QTest::mousePress(overlay.bar, Qt::LeftButton, {}, empty);
-    QTest::mouseMove(overlay.bar, empty + QPoint(-60, 20));
-    QTest::mouseRelease(overlay.bar, Qt::LeftButton, {}, empty + QPoint(-60, 20));
+    const QPoint empty = overlay->bar()->empty_rect().center();
+    QVERIFY(overlay->bar()->drags_at(empty));
+    QTest::mousePress(overlay->bar(), Qt::LeftButton, {}, empty);
+    QTest::mouseMove(overlay->bar(), empty + QPoint(-60, 20));
+    QTest::mouseRelease(overlay->bar(), Qt::LeftButton, {}, empty + QPoint(-60, 20));
     QCOMPARE(asked.size(), 1);
-    QCOMPARE(overlay.root->pos(), before);  // the program did not move it itself
+    QCOMPARE(overlay->pos(), before);  // the program did not move it itself
 
-    const QPoint on_title = overlay.bar->title_rect().center();
-    QTest::mousePress(overlay.bar, Qt::LeftButton, {}, on_title);
-    QTest::mouseRelease(overlay.bar, Qt::LeftButton, {}, on_title);
+    const QPoint on_title = overlay->bar()->title_rect().center();
+    QTest::mousePress(overlay->bar(), Qt::LeftButton, {}, on_title);
+    QTest::mouseRelease(overlay->bar(), Qt::LeftButton, {}, on_title);
     QCOMPARE(asked.size(), 1);
 }
 

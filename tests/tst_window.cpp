@@ -45,16 +45,14 @@ QImage grab_part(const QWidget* w, const QRect& part) {
     return x::grab(on_screen(w, part));
 }
 
-Overlay show_overlay(const QList<HostEntry>& hosts, QPoint at = {100, 100}) {
-    Overlay overlay = build_overlay(QStringLiteral("Monitor de prueba"), hosts);
-    overlay.root->move(at);
-    overlay.root->show();
-    [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(overlay.root.get());
+std::unique_ptr<Overlay> show_overlay(const QList<HostEntry>& hosts, QPoint at = {100, 100}) {
+    auto overlay = std::make_unique<Overlay>(QStringLiteral("Monitor de prueba"), hosts);
+    overlay->move(at);
+    overlay->show();
+    [[maybe_unused]] const bool exposed = QTest::qWaitForWindowExposed(overlay.get());
     std::optional<QRect> geometry;
     testkit::wait_until(
-        [&] {
-            return (geometry = x::geometry(QString::number(overlay.root->winId()))).has_value();
-        },
+        [&] { return (geometry = x::geometry(QString::number(overlay->winId()))).has_value(); },
         2s);
     // Drawn, as the X server shows it: the bar's ➖ is there.
     if (geometry) testkit::screen::drawn_glyph(*geometry, MIN_COLOR);
@@ -62,7 +60,7 @@ Overlay show_overlay(const QList<HostEntry>& hosts, QPoint at = {100, 100}) {
 }
 
 QPoint window_origin(const Overlay& overlay) {
-    return x::geometry(QString::number(overlay.root->winId())).value_or(QRect()).topLeft();
+    return x::geometry(QString::number(overlay.winId())).value_or(QRect()).topLeft();
 }
 
 // Counts the events of each type a widget receives.
@@ -125,49 +123,49 @@ void WindowTest::size_per_host_count_data() {
 void WindowTest::size_per_host_count() {
     QFETCH(int, hosts);
     QFETCH(int, height);
-    const Overlay overlay = show_overlay(entries(hosts));
-    QCOMPARE(overlay.labels.size(), hosts);
-    const auto geometry = x::geometry(QString::number(overlay.root->winId()));
+    const auto overlay = show_overlay(entries(hosts));
+    QCOMPARE(overlay->labels().size(), hosts);
+    const auto geometry = x::geometry(QString::number(overlay->winId()));
     QVERIFY(geometry);
     QCOMPARE(geometry->size(), QSize(440, height));
     // Rows in configuration order, each waiting for its first probe in green.
     for (int i = 0; i < hosts; ++i) {
-        const HostRow* row = overlay.labels[i];
+        const HostRow* row = overlay->labels()[i];
         QCOMPARE(row->name(), QStringLiteral("host %1").arg(i));
         QCOMPARE(row->ip(), QStringLiteral("127.0.0.%1").arg(i + 1));
         QCOMPARE(row->status(), QStringLiteral("…"));
         QCOMPARE(row->status_color().name(), OK_COLOR);
         QCOMPARE(row->geometry(), QRect(PADDING, BAR_HEIGHT + 2 + 30 * i, WIN_WIDTH - 16, 26));
-        QVERIFY(on_screen(row).bottom() < on_screen(overlay.creditos).top());
+        QVERIFY(on_screen(row).bottom() < on_screen(overlay->creditos()).top());
     }
 }
 
 void WindowTest::frameless_and_on_top() {
-    const Overlay overlay = show_overlay(entries(1));
-    const Qt::WindowFlags flags = overlay.root->windowFlags();
+    const auto overlay = show_overlay(entries(1));
+    const Qt::WindowFlags flags = overlay->windowFlags();
     QVERIFY(flags & Qt::FramelessWindowHint);
     QVERIFY(flags & Qt::WindowStaysOnTopHint);
-    QCOMPARE(overlay.root->windowTitle(), QStringLiteral("Monitor de prueba"));
-    const QString state = testkit::run(
-        QStringLiteral("xprop"), {"-id", QString::number(overlay.root->winId()), "_NET_WM_STATE"});
+    QCOMPARE(overlay->windowTitle(), QStringLiteral("Monitor de prueba"));
+    const QString state = testkit::run(QStringLiteral("xprop"),
+                                       {"-id", QString::number(overlay->winId()), "_NET_WM_STATE"});
     QVERIFY2(state.contains(QStringLiteral("_NET_WM_STATE_ABOVE")), qPrintable(state));
 }
 
 void WindowTest::colours_on_screen() {
-    const Overlay overlay = show_overlay(entries(2));
-    const QImage window = grab_widget(overlay.root.get());
+    const auto overlay = show_overlay(entries(2));
+    const QImage window = grab_widget(overlay.get());
     QCOMPARE(QColor(window.pixel(1, 1)).name(), BG);
     QCOMPARE(QColor(window.pixel(window.width() - 2, window.height() - 2)).name(), BG);
 
     auto has = [](const QWidget* w, const QRect& part, const QString& color, int tolerance = 0) {
         return x::count_color(grab_part(w, part), QColor(color).rgb(), {}, tolerance) > 3;
     };
-    const HostRow* first = overlay.labels[0];
-    QVERIFY(has(overlay.bar, overlay.bar->title_rect(), "#00ffff"));
-    QVERIFY(has(overlay.btn_close, overlay.btn_close->rect(), "#ff4040"));
-    QVERIFY(has(overlay.btn_min, overlay.btn_min->rect(), "#ffff00"));
+    const HostRow* first = overlay->labels()[0];
+    QVERIFY(has(overlay->bar(), overlay->bar()->title_rect(), "#00ffff"));
+    QVERIFY(has(overlay->btn_close(), overlay->btn_close()->rect(), "#ff4040"));
+    QVERIFY(has(overlay->btn_min(), overlay->btn_min()->rect(), "#ffff00"));
     // 8 points: thin, antialiased strokes
-    QVERIFY(has(overlay.creditos, overlay.creditos->rect(), "#00ffff", 64));
+    QVERIFY(has(overlay->creditos(), overlay->creditos()->rect(), "#00ffff", 64));
     QVERIFY(has(first, first->name_rect(), "#ffffff"));
     QVERIFY(has(first, first->ip_rect(), "#aaaaaa"));
     QVERIFY(has(first, first->status_rect(), "#00ff00", 64));  // the three small dots of "…"
@@ -177,21 +175,21 @@ void WindowTest::colours_on_screen() {
 
     // The status sits at the right end of its row, the name at the left, the address after it.
     const QRect row = on_screen(first);
-    QCOMPARE(row.left(), on_screen(overlay.root.get()).left() + PADDING);
+    QCOMPARE(row.left(), on_screen(overlay.get()).left() + PADDING);
     QCOMPARE(row.width(), WIN_WIDTH - 2 * PADDING);
     QCOMPARE(on_screen(first, first->status_rect()).right(), row.right() - 6);
     QCOMPARE(on_screen(first, first->name_rect()).left(), row.left() + 4);
     QCOMPARE(first->ip_rect().left(), first->name_rect().right() + 1 + 6);
 
-    overlay.labels[1]->set_status(QStringLiteral("Sin respuesta"), FAIL_COLOR);
-    QTRY_VERIFY(has(overlay.labels[1], overlay.labels[1]->status_rect(), FAIL_COLOR));
+    overlay->labels()[1]->set_status(QStringLiteral("Sin respuesta"), FAIL_COLOR);
+    QTRY_VERIFY(has(overlay->labels()[1], overlay->labels()[1]->status_rect(), FAIL_COLOR));
 }
 
 // Drawn from a font that has them, not empty boxes: the cross is inked at its centre and the
 // bar has nothing in its upper part.
 void WindowTest::glyphs_really_render() {
-    const Overlay overlay = show_overlay({});
-    const QImage cross = grab_widget(overlay.btn_close);
+    const auto overlay = show_overlay({});
+    const QImage cross = grab_widget(overlay->btn_close());
     const QPoint c = cross.rect().center();
     int inked = 0;
     for (int dy = -2; dy <= 2; ++dy)
@@ -199,7 +197,7 @@ void WindowTest::glyphs_really_render() {
             inked += QColor(cross.pixel(c + QPoint(dx, dy))).red() > 0x80;
     QVERIFY2(inked > 0, "the cross has ink where its strokes meet");
 
-    const QImage bar = grab_widget(overlay.btn_min);
+    const QImage bar = grab_widget(overlay->btn_min());
     QVERIFY(x::count_color(bar, QColor(MIN_COLOR).rgb(),
                            QRect(0, bar.height() / 2 - 3, bar.width(), 7)) > 5);
     QCOMPARE(
@@ -209,8 +207,8 @@ void WindowTest::glyphs_really_render() {
 
 // Both glyphs come from the small font the program carries, whatever fonts the system has.
 void WindowTest::glyphs_from_the_programs_own_font() {
-    const Overlay overlay = show_overlay({});
-    for (const TextButton* glyph : {overlay.btn_min, overlay.btn_close}) {
+    const auto overlay = show_overlay({});
+    for (const TextButton* glyph : {overlay->btn_min(), overlay->btn_close()}) {
         QCOMPARE(QFontInfo(glyph->font()).family(), QStringLiteral("Velmaris Glyphs"));
         QVERIFY(QFontMetrics(glyph->font()).inFontUcs4(glyph->text().toUcs4().first()));
     }
@@ -220,29 +218,30 @@ void WindowTest::glyphs_from_the_programs_own_font() {
 // The rows in a monospace face, the title in bold sans, the credits in sans, as Qt resolves
 // them: each font names one family and a style hint for systems that lack it (theme.h).
 void WindowTest::texts_in_the_faces_they_ask_for() {
-    const Overlay overlay = show_overlay(entries(1));
-    const QFontInfo face(overlay.labels[0]->font());  // name, address and status
+    const auto overlay = show_overlay(entries(1));
+    const QFontInfo face(overlay->labels()[0]->font());  // name, address and status
     QCOMPARE(face.family(), QStringLiteral("DejaVu Sans Mono"));
     QVERIFY(face.fixedPitch());
-    const QFontInfo title(overlay.bar->font());
+    const QFontInfo title(overlay->bar()->font());
     QCOMPARE(title.family(), QStringLiteral("DejaVu Sans"));
     QVERIFY(title.bold());
-    QCOMPARE(QFontInfo(overlay.creditos->font()).family(), QStringLiteral("DejaVu Sans"));
+    QCOMPARE(QFontInfo(overlay->creditos()->font()).family(), QStringLiteral("DejaVu Sans"));
 }
 
 void WindowTest::long_texts_keep_status_and_glyphs_visible() {
     const QString long_name(400, u'n');
-    Overlay overlay = build_overlay(QString(300, u'T'), {{long_name, QString(300, u'9')}});
-    overlay.root->show();
-    QVERIFY(QTest::qWaitForWindowExposed(overlay.root.get()));
-    HostRow* row = overlay.labels[0];
+    auto overlay = std::make_unique<Overlay>(QString(300, u'T'),
+                                             QList<HostEntry>{{long_name, QString(300, u'9')}});
+    overlay->show();
+    QVERIFY(QTest::qWaitForWindowExposed(overlay.get()));
+    HostRow* row = overlay->labels()[0];
     row->set_status(QStringLiteral("Sin respuesta"), FAIL_COLOR);
-    const QRect window(QPoint(0, 0), overlay.root->size());
+    const QRect window(QPoint(0, 0), overlay->size());
     auto inside = [&](const QWidget* w, const QRect& part) {
-        return window.contains(part.translated(w->mapTo(overlay.root.get(), QPoint(0, 0))));
+        return window.contains(part.translated(w->mapTo(overlay.get(), QPoint(0, 0))));
     };
-    QVERIFY(inside(overlay.btn_close, overlay.btn_close->rect()));
-    QVERIFY(inside(overlay.btn_min, overlay.btn_min->rect()));
+    QVERIFY(inside(overlay->btn_close(), overlay->btn_close()->rect()));
+    QVERIFY(inside(overlay->btn_min(), overlay->btn_min()->rect()));
     // The status whole, its full width; the name and the address cut short of it, both seen.
     const QRect status = row->status_rect();
     QVERIFY(inside(row, status));
@@ -250,9 +249,9 @@ void WindowTest::long_texts_keep_status_and_glyphs_visible() {
     QVERIFY(row->ip_rect().right() < status.left());
     QVERIFY(row->name_rect().width() > 50 && row->ip_rect().width() > 50);
     // The title ends before the glyphs, with room between them to grab the bar.
-    QVERIFY(overlay.bar->title_rect().right() < overlay.btn_min->x() - 8);
-    QVERIFY(overlay.bar->drags_at(overlay.bar->empty_rect().center()));
-    QCOMPARE(overlay.root->width(), WIN_WIDTH);
+    QVERIFY(overlay->bar()->title_rect().right() < overlay->btn_min()->x() - 8);
+    QVERIFY(overlay->bar()->drags_at(overlay->bar()->empty_rect().center()));
+    QCOMPARE(overlay->width(), WIN_WIDTH);
 }
 
 // A name or address longer than its room ends in "…" after its last whole character, as the
@@ -261,10 +260,11 @@ void WindowTest::cut_texts_end_in_an_ellipsis() {
     const QString name =
         QStringLiteral("Servidor de archivos de la planta baja del edificio norte");
     const QString ip = QStringLiteral("fd12:3456:789a:1::abcd:ef01:2345");
-    Overlay overlay = build_overlay(QStringLiteral("Monitor"), {{name, ip}});
-    overlay.root->show();
-    QVERIFY(QTest::qWaitForWindowExposed(overlay.root.get()));
-    HostRow* row = overlay.labels[0];
+    auto overlay =
+        std::make_unique<Overlay>(QStringLiteral("Monitor"), QList<HostEntry>{{name, ip}});
+    overlay->show();
+    QVERIFY(QTest::qWaitForWindowExposed(overlay.get()));
+    HostRow* row = overlay->labels()[0];
     row->set_status(QStringLiteral("Sin respuesta"), FAIL_COLOR);
     const QFontMetrics metrics = row->fontMetrics();
     QVERIFY(metrics.horizontalAdvance(name + u':') > row->name_rect().width());
@@ -290,45 +290,45 @@ void WindowTest::cut_texts_end_in_an_ellipsis() {
 // What the end-to-end suites wait for: a row counts as showing a status once a probe's text is
 // drawn, not while it still waits in green with "…"; the shortest status counts.
 void WindowTest::waiting_rows_are_not_read_as_probed() {
-    const Overlay overlay = show_overlay(entries(2));
-    const auto window = x::geometry(QString::number(overlay.root->winId()));
+    const auto overlay = show_overlay(entries(2));
+    const auto window = x::geometry(QString::number(overlay->winId()));
     QVERIFY(window);
     QTRY_VERIFY(testkit::screen::drawn_glyph(*window, MIN_COLOR));
     QCOMPARE(testkit::screen::status_rows(*window, {OK_COLOR}), 0);
-    overlay.labels[0]->set_status(QStringLiteral("1 ms"), OK_COLOR);
-    overlay.labels[1]->set_status(QStringLiteral("Error"), FAIL_COLOR);
+    overlay->labels()[0]->set_status(QStringLiteral("1 ms"), OK_COLOR);
+    overlay->labels()[1]->set_status(QStringLiteral("Error"), FAIL_COLOR);
     QTRY_COMPARE(testkit::screen::status_rows(*window, {OK_COLOR}), 1);
     QTRY_COMPARE(testkit::screen::status_rows(*window), 2);
 }
 
 void WindowTest::drag_by_the_bar() {
-    const Overlay overlay = show_overlay(entries(1), {300, 200});
-    const QPoint start = window_origin(overlay);
+    const auto overlay = show_overlay(entries(1), {300, 200});
+    const QPoint start = window_origin(*overlay);
     QCOMPARE(start, QPoint(300, 200));
     // An empty point of the bar: between the title and the minimise glyph.
-    const QPoint grab = on_screen(overlay.bar, overlay.bar->empty_rect()).center();
-    QVERIFY(overlay.bar->drags_at(overlay.bar->mapFromGlobal(grab)));
+    const QPoint grab = on_screen(overlay->bar(), overlay->bar()->empty_rect()).center();
+    QVERIFY(overlay->bar()->drags_at(overlay->bar()->mapFromGlobal(grab)));
 
     x::mouse_move(grab);
     x::mouse_down();
     for (int step = 1; step <= 5; ++step) {
         x::mouse_move(grab + QPoint(-80 * step, 10 * step));
-        QTRY_COMPARE(window_origin(overlay), start + QPoint(-80 * step, 10 * step));
+        QTRY_COMPARE(window_origin(*overlay), start + QPoint(-80 * step, 10 * step));
     }
     x::mouse_up();
     const QPoint expected = start + QPoint(-400, 50);  // partly off the screen to the left
-    QCOMPARE(window_origin(overlay), expected);
-    QCOMPARE(overlay.root->size(), QSize(440, 86));
+    QCOMPARE(window_origin(*overlay), expected);
+    QCOMPARE(overlay->size(), QSize(440, 86));
     // The grab point stayed under the pointer.
-    QCOMPARE(overlay.bar->mapToGlobal(QPoint(0, 0)) - expected, QPoint(0, 0));
+    QCOMPARE(overlay->bar()->mapToGlobal(QPoint(0, 0)) - expected, QPoint(0, 0));
 }
 
 void WindowTest::press_on_title_does_not_drag() {
-    const Overlay overlay = show_overlay(entries(1), {300, 200});
-    const QPoint on_title = on_screen(overlay.bar, overlay.bar->title_rect()).center();
-    QVERIFY(!overlay.bar->drags_at(overlay.bar->mapFromGlobal(on_title)));
+    const auto overlay = show_overlay(entries(1), {300, 200});
+    const QPoint on_title = on_screen(overlay->bar(), overlay->bar()->title_rect()).center();
+    QVERIFY(!overlay->bar()->drags_at(overlay->bar()->mapFromGlobal(on_title)));
     // The grab the press gives the bar brings every motion and the release to it.
-    EventCounter seen(overlay.bar);
+    EventCounter seen(overlay->bar());
     x::mouse_move(on_title);
     x::mouse_down();
     for (int step = 1; step <= 3; ++step) {
@@ -337,14 +337,14 @@ void WindowTest::press_on_title_does_not_drag() {
     }
     x::mouse_up();
     QTRY_COMPARE(seen.count(QEvent::MouseButtonRelease), 1);
-    QCOMPARE(window_origin(overlay), QPoint(300, 200));
+    QCOMPARE(window_origin(*overlay), QPoint(300, 200));
 }
 
 void WindowTest::credits_open_the_web_page() {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-    const Overlay overlay = show_overlay({});
-    x::click(on_screen(overlay.creditos).center());
+    const auto overlay = show_overlay({});
+    x::click(on_screen(overlay->creditos()).center());
     QTRY_COMPARE(catcher.opened.size(), 1);
     const QUrl url = catcher.opened[0];
     QCOMPARE(url.scheme(), QStringLiteral("https"));
@@ -359,10 +359,10 @@ void WindowTest::credits_open_the_web_page() {
 void WindowTest::keyboard_reaches_and_presses_each_button() {
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &catcher, "open");
-    const Overlay overlay = show_overlay(entries(1));
-    overlay.root->activateWindow();
-    QTRY_VERIFY(overlay.root->isActiveWindow());
-    for (TextButton* button : {overlay.btn_min, overlay.btn_close, overlay.creditos}) {
+    const auto overlay = show_overlay(entries(1));
+    overlay->activateWindow();
+    QTRY_VERIFY(overlay->isActiveWindow());
+    for (TextButton* button : {overlay->btn_min(), overlay->btn_close(), overlay->creditos()}) {
         const QImage unfocused = grab_widget(button);
         x::key(QStringLiteral("Tab"));
         QTRY_VERIFY2(button->hasFocus(), qPrintable(button->accessibleName()));
@@ -375,15 +375,15 @@ void WindowTest::keyboard_reaches_and_presses_each_button() {
     }
     QTRY_COMPARE(catcher.opened.size(), 2);
     x::key(QStringLiteral("Tab"));  // round again to ➖
-    QTRY_VERIFY(overlay.btn_min->hasFocus());
+    QTRY_VERIFY(overlay->btn_min()->hasFocus());
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
 }
 
 // Two flashes of the colour over about 0.4 s on the frame, name and address, never on the
 // status; seen both in the widgets and on the screen.
 void WindowTest::blink_sequence() {
-    const Overlay overlay = show_overlay(entries(1));
-    HostRow& row = *overlay.labels[0];
+    const auto overlay = show_overlay(entries(1));
+    HostRow& row = *overlay->labels()[0];
     QStringList states;
     bool status_kept_bg = true, screen_showed_blink = false, status_on_screen_bg = true;
     QElapsedTimer clock;
@@ -416,8 +416,8 @@ void WindowTest::blink_sequence() {
 }
 
 void WindowTest::overlapping_blinks_end_in_bg() {
-    const Overlay overlay = show_overlay(entries(1));
-    HostRow& row = *overlay.labels[0];
+    const auto overlay = show_overlay(entries(1));
+    HostRow& row = *overlay->labels()[0];
     blink_frame(row, BLINK_LOST);
     QTest::qWait(50);
     blink_frame(row, BLINK_BACK);
@@ -434,24 +434,24 @@ void WindowTest::overlapping_blinks_end_in_bg() {
 // Polling and the icon wait for the first frame: not run before it, run once after it, however
 // often the window is drawn again and though the latest time passes.
 void WindowTest::work_waits_for_the_first_frame() {
-    Overlay overlay = build_overlay(QStringLiteral("Primero"), entries(2));
+    auto overlay = std::make_unique<Overlay>(QStringLiteral("Primero"), entries(2));
     int runs = 0;
     bool drawn_first = false;
     once_drawn(
-        overlay.root.get(),
+        overlay.get(),
         [&] {
             ++runs;
-            drawn_first = overlay.root->isVisible() &&
-                          x::count_color(grab_widget(overlay.root.get()), QColor(BG).rgb()) > 1000;
+            drawn_first = overlay->isVisible() &&
+                          x::count_color(grab_widget(overlay.get()), QColor(BG).rgb()) > 1000;
         },
         300ms);
     QTest::qWait(50);
     QCOMPARE(runs, 0);
-    overlay.root->show();
+    overlay->show();
     QTRY_COMPARE(runs, 1);
     QVERIFY(drawn_first);
-    overlay.root->repaint();
-    overlay.labels[0]->set_status(QStringLiteral("1 ms"), OK_COLOR);
+    overlay->repaint();
+    overlay->labels()[0]->set_status(QStringLiteral("1 ms"), OK_COLOR);
     QTest::qWait(400);
     QCOMPARE(runs, 1);
 }

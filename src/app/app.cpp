@@ -10,7 +10,6 @@
 #include "window/row_view.h"
 
 #include <QApplication>
-#include <QEvent>
 
 #ifdef VELMARIS_LEAK_CHECK
 #include <sanitizer/lsan_interface.h>
@@ -27,21 +26,21 @@ namespace {
 
 bool starting_gui = false;
 QtMessageHandler default_handler = nullptr;
-QString first_platform_line;  // what Qt said first while the display platform was starting
+QString first_display_line;  // what Qt said first while the display platform was starting
 
 // When the display platform cannot start, Qt aborts (and dumps core) after lines of its own:
 // say in one line why, and leave with a plain failure status instead. DISPLAY is to blame only
 // when it is not set; otherwise Qt's own first line tells what went wrong (a platform that is
 // not installed, a library missing, an X server that refused).
 void message_handler(QtMsgType type, const QMessageLogContext& context, const QString& text) {
-    if (starting_gui && first_platform_line.isEmpty())
-        first_platform_line = text.section(u'\n', 0, 0).trimmed();
+    if (starting_gui && first_display_line.isEmpty())
+        first_display_line = text.section(u'\n', 0, 0).trimmed();
     if (type == QtFatalMsg && starting_gui) {
         const bool no_display = qEnvironmentVariableIsEmpty("DISPLAY") &&
                                 qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-        const QString why = no_display || first_platform_line.isEmpty()
+        const QString why = no_display || first_display_line.isEmpty()
                                 ? QStringLiteral(" (¿está definida DISPLAY?)")
-                                : QStringLiteral(": ") + first_platform_line;
+                                : QStringLiteral(": ") + first_display_line;
         const QString line =
             QStringLiteral("velmaris-monitor: no se puede abrir la pantalla gráfica%1\n").arg(why);
         std::fputs(line.toUtf8().constData(), stderr);
@@ -63,38 +62,17 @@ void message_handler(QtMsgType type, const QMessageLogContext& context, const QS
     std::_Exit(status);
 }
 
-// Closed by the window manager or the compositor (Alt+F4, a task list's close): the one way
-// out, like the close glyph, rather than a hidden window with no icon to bring it back.
-class CloseHandler : public QObject {
-public:
-    CloseHandler(QWidget* window, std::function<void()> on_exit)
-        : QObject(window), _on_exit(std::move(on_exit)) {
-        window->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() != QEvent::Close) return QObject::eventFilter(watched, event);
-        event->ignore();
-        _on_exit();
-        return true;
-    }
-
-private:
-    std::function<void()> _on_exit;
-};
-
 }  // namespace
 
 void run(int argc, char** argv) {
     // The display platform chosen here goes on the program's own command line, where Qt reads
     // it first, rather than into the environment that ping and the browser would inherit.
     std::vector<char*> args(argv, argv + argc);
-    QByteArray platform_option("-platform"), platform_name;
-    if (const auto platform = platform::display_platform()) {
-        platform_name = *platform;
+    QByteArray platform_option("-platform"), display_platform;
+    if (const auto chosen = platform::display_platform()) {
+        display_platform = *chosen;
         args.insert(args.begin() + std::min(argc, 1),
-                    {platform_option.data(), platform_name.data()});
+                    {platform_option.data(), display_platform.data()});
     }
     int app_argc = static_cast<int>(args.size());
     args.push_back(nullptr);
@@ -109,31 +87,30 @@ void run(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("com.velmaris.monitor"));
 
     const Config config = load_config();
-    Overlay overlay = build_overlay(config.titulo, config.hosts);
-    QWidget* root = overlay.root.get();
-
-    std::function<void()> on_exit;
-    Tray tray(root, config.titulo, [&on_exit] { on_exit(); });
-    on_exit = [&tray] {
-        tray.stop();
+    Overlay overlay(config.titulo, config.hosts);
+    Tray tray(&overlay, config.titulo);
+    // The one way out, whoever asks: ❌, the window manager, the tray's "Salir". The icon goes
+    // at once rather than once the tray host notices the process has gone.
+    const auto quit = [&tray] {
+        tray.remove_icon();
         QApplication::exit(0);
     };
-    QObject::connect(overlay.btn_min, &TextButton::pressed, [&tray] { tray.minimize_to_tray(); });
-    QObject::connect(overlay.btn_close, &TextButton::pressed, [&on_exit] { on_exit(); });
-    new CloseHandler(root, [&on_exit] { on_exit(); });
+    QObject::connect(&overlay, &Overlay::quit_requested, &tray, quit);
+    QObject::connect(&tray, &Tray::quit_requested, &tray, quit);
+    QObject::connect(&overlay, &Overlay::minimize_requested, &tray, &Tray::minimize_to_tray);
 
     // Never destroyed: see end_process.
     auto* worker = new PollingWorker(
         config.hosts, std::chrono::seconds(config.intervalo),
         [](const QJsonValue& host) { return ping_safe(host); },
-        on_ui_thread(root, [rows = overlay.labels](int row, const RowUpdate& update) {
+        on_ui_thread(&overlay, [rows = overlay.labels()](int row, const RowUpdate& update) {
             show_row_update(*rows[row], update);
         }));
-    root->show();
+    overlay.show();
     // Polling and the icon task bars and window lists show (five sizes, antialiased) both come
     // once the window's first frame is drawn, so that neither holds it back; task bars follow
     // the icon's change at once, and the first probe's answer comes after that frame anyway.
-    once_drawn(root, [worker] {
+    once_drawn(&overlay, [worker] {
         worker->start();
         QApplication::setWindowIcon(draw_app_icon());
     });

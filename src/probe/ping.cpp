@@ -86,9 +86,9 @@ const QList<Keywords>& keyword_table() {
     return table;
 }
 
-bool reads_as_option(Platform platform, const QString& ip) {
+bool reads_as_option(PingDialect dialect, const QString& ip) {
     const QString start = ip.trimmed().left(1);
-    return start == u"-" || (platform == Platform::Windows && start == u"/");
+    return start == u"-" || (dialect == PingDialect::Windows && start == u"/");
 }
 
 void prepare(QProcess& process, const QString& program) {
@@ -115,28 +115,27 @@ bool collect_output(QProcess& process, const ProbeLimits& limits, QByteArray& ou
 
 }  // namespace
 
-std::optional<QStringList> ping_arguments(Platform platform, const QString& ip) {
-    if (reads_as_option(platform, ip)) return std::nullopt;
+std::optional<QStringList> ping_arguments(PingDialect dialect, const QString& ip) {
+    if (reads_as_option(dialect, ip)) return std::nullopt;
     // One echo request, and how long to wait for its reply. The same letter means different
     // things: macOS' and FreeBSD's -W is in milliseconds (-W 1 would hide every reply slower
     // than a millisecond), OpenBSD's and NetBSD's -W is something else and -w is in seconds.
     struct Command {
-        Platform platform;
+        PingDialect dialect;
         const char16_t* count;
         const char16_t* wait;
         const char16_t* wait_value;
     };
     static constexpr Command COMMANDS[] = {
-        {Platform::Windows, u"-n", u"-w", u"1000"},  // milliseconds
-        {Platform::Linux, u"-c", u"-W", u"1"},       // seconds
-        {Platform::MacOS, u"-c", u"-W", u"1000"},    // milliseconds
-        {Platform::FreeBSD, u"-c", u"-W", u"1000"},  // milliseconds
-        {Platform::OpenBSD, u"-c", u"-w", u"1"},     // seconds
-        {Platform::NetBSD, u"-c", u"-w", u"1"},      // seconds
+        {PingDialect::Windows, u"-n", u"-w", u"1000"},  // milliseconds
+        {PingDialect::Linux, u"-c", u"-W", u"1"},       // seconds
+        {PingDialect::MacOS, u"-c", u"-W", u"1000"},    // milliseconds
+        {PingDialect::FreeBSD, u"-c", u"-W", u"1000"},  // milliseconds
+        {PingDialect::OpenBSD, u"-c", u"-w", u"1"},     // seconds
+        {PingDialect::NetBSD, u"-c", u"-w", u"1"},      // seconds
     };
-    const auto command =
-        std::find_if(std::begin(COMMANDS), std::end(COMMANDS),
-                     [platform](const Command& c) { return c.platform == platform; });
+    const auto command = std::find_if(std::begin(COMMANDS), std::end(COMMANDS),
+                                      [dialect](const Command& c) { return c.dialect == dialect; });
     if (command == std::end(COMMANDS)) return std::nullopt;
     return QStringList{QString::fromUtf16(command->count), QStringLiteral("1"),
                        QString::fromUtf16(command->wait), QString::fromUtf16(command->wait_value),
@@ -159,7 +158,7 @@ ProbeResult parse_ping_output(const QString& out) {
 }
 
 ProbeResult ping_safe(const QString& ip, const ProbeLimits& limits) {
-    const auto arguments = ping_arguments(CURRENT_PLATFORM, ip);
+    const auto arguments = ping_arguments(NATIVE_PING, ip);
     if (!arguments) return {false, PROBE_ERROR};
     // Looked up on PATH alone: left to itself, Windows would first try the program's own
     // folder and the working directory (where config.json is) for a ping.exe.

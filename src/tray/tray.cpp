@@ -20,10 +20,10 @@ QIcon make_tray_icon() {
     return icon;
 }
 
-Tray::Tray(QWidget* window, QString title, std::function<void()> on_exit)
-    : _window(window), _title(std::move(title)) {
-    _menu.addAction(QStringLiteral("Restaurar"), [this] { on_restore(); });
-    _menu.addAction(QStringLiteral("Salir"), std::move(on_exit));
+Tray::Tray(QWidget* window, QString title, QObject* parent)
+    : QObject(parent), _window(window), _title(std::move(title)) {
+    _menu.addAction(QStringLiteral("Restaurar"), this, &Tray::on_restore);
+    _menu.addAction(QStringLiteral("Salir"), this, &Tray::quit_requested);
 }
 
 Tray::~Tray() = default;
@@ -32,7 +32,7 @@ void Tray::minimize_to_tray() {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) return;
     if (!_host_watch) watch_tray_host();
     _window->hide();
-    stop();
+    remove_icon();
     _tray_icon = std::make_unique<QSystemTrayIcon>(make_tray_icon());
     _tray_icon->setToolTip(_title);
     _tray_icon->setContextMenu(&_menu);
@@ -49,15 +49,15 @@ void Tray::watch_tray_host() {
     });
 }
 
-void Tray::stop() {
+void Tray::remove_icon() {
     if (!_tray_icon) return;
     _tray_icon->hide();
-    // The icon may be dispatching the menu action that stops it.
+    // The icon may be dispatching the menu action that removes it.
     _tray_icon.release()->deleteLater();
 }
 
 void Tray::on_restore() {
-    stop();
+    remove_icon();
     _window->show();
     _window->raise();
 }

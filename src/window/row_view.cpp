@@ -7,7 +7,7 @@
 namespace velmaris {
 
 void show_row_update(HostRow& row, const RowUpdate& update) {
-    row.set_status(update.text, status_color(update.reachable));
+    row.set_status(update.text, reachability_color(update.reachable));
     if (const auto color = blink_color(update.transition)) blink_frame(row, *color);
 }
 

@@ -1,8 +1,13 @@
 #include "window/title_bar.h"
 
+#include "window/drag.h"
+
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -75,6 +80,38 @@ bool TitleBar::drags_at(QPoint point) const {
 void TitleBar::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) _title_width.reset();
     QWidget::changeEvent(event);
+}
+
+void TitleBar::mousePressEvent(QMouseEvent* event) {
+    const QPoint pointer = event->position().toPoint();
+    // Only the bar's own background starts a drag, not the title or a glyph.
+    _dragging = event->button() == Qt::LeftButton && drags_at(pointer);
+    if (_dragging && drag_mode(QGuiApplication::platformName()) == DragMode::SystemMove) {
+        _dragging = false;
+        emit system_move_requested(window()->windowHandle()->startSystemMove());
+    }
+    if (_dragging) start_move(pointer);
+    QWidget::mousePressEvent(event);
+}
+
+void TitleBar::mouseMoveEvent(QMouseEvent* event) {
+    if (_dragging && (event->buttons() & Qt::LeftButton)) do_move(event->position().toPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+void TitleBar::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) _dragging = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+void TitleBar::start_move(QPoint pointer) {
+    _drag_x = pointer.x();
+    _drag_y = pointer.y();
+}
+
+void TitleBar::do_move(QPoint pointer) {
+    QWidget* root = window();
+    root->move(root->x() + pointer.x() - _drag_x, root->y() + pointer.y() - _drag_y);
 }
 
 void TitleBar::paintEvent(QPaintEvent*) {

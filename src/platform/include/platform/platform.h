@@ -1,6 +1,10 @@
-// What the program does differently on Windows and elsewhere. The build picks one source file
-// per system (platform_windows.cpp, platform_unix.cpp); nothing else in the program asks which
-// system it runs on, apart from the ping arguments and the font names, which are data.
+// What the program does differently on Windows and elsewhere in running a console program and
+// in choosing its display platform. The build picks one source file per system
+// (platform_windows.cpp, platform_unix.cpp). Other parts ask too, each where it matters: the
+// ping arguments (probe/ping.h) and the font names (window/theme.h), which are data; the tray's
+// watch of its host, one source file per system (tray/); and, by Qt's display platform rather
+// than by system, the drag (window/drag.cpp), the tray host watch's XEmbed part and the
+// start-up's message when the display cannot be opened (app/app.cpp).
 #pragma once
 
 #include <QByteArray>

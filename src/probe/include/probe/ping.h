@@ -19,28 +19,28 @@ struct ProbeResult {
 inline const QString NO_REPLY = QStringLiteral("Sin respuesta");
 inline const QString PROBE_ERROR = QStringLiteral("Error");
 
-// The systems whose ping takes other arguments. Linux stands for every other Unix too: its
-// iputils, BusyBox and inetutils all wait with -W in seconds.
-enum class Platform { Windows, Linux, MacOS, FreeBSD, OpenBSD, NetBSD };
+// The pings that take other arguments, by the system they come with. Linux stands for every
+// other Unix too: its iputils, BusyBox and inetutils all wait with -W in seconds.
+enum class PingDialect { Windows, Linux, MacOS, FreeBSD, OpenBSD, NetBSD };
 
 #if defined(Q_OS_WIN)
-inline constexpr Platform CURRENT_PLATFORM = Platform::Windows;
+inline constexpr PingDialect NATIVE_PING = PingDialect::Windows;
 #elif defined(Q_OS_MACOS)
-inline constexpr Platform CURRENT_PLATFORM = Platform::MacOS;
+inline constexpr PingDialect NATIVE_PING = PingDialect::MacOS;
 #elif defined(Q_OS_FREEBSD)
-inline constexpr Platform CURRENT_PLATFORM = Platform::FreeBSD;
+inline constexpr PingDialect NATIVE_PING = PingDialect::FreeBSD;
 #elif defined(Q_OS_OPENBSD)
-inline constexpr Platform CURRENT_PLATFORM = Platform::OpenBSD;
+inline constexpr PingDialect NATIVE_PING = PingDialect::OpenBSD;
 #elif defined(Q_OS_NETBSD)
-inline constexpr Platform CURRENT_PLATFORM = Platform::NetBSD;
+inline constexpr PingDialect NATIVE_PING = PingDialect::NetBSD;
 #else
-inline constexpr Platform CURRENT_PLATFORM = Platform::Linux;
+inline constexpr PingDialect NATIVE_PING = PingDialect::Linux;
 #endif
-inline constexpr bool IS_WINDOWS = CURRENT_PLATFORM == Platform::Windows;
+inline constexpr bool IS_WINDOWS = NATIVE_PING == PingDialect::Windows;
 
 // The arguments after "ping" for one echo request with a one-second wait, or nothing when the
 // address would be read by ping as an option.
-std::optional<QStringList> ping_arguments(Platform platform, const QString& ip);
+std::optional<QStringList> ping_arguments(PingDialect dialect, const QString& ip);
 
 // Classifies ping's combined output. Pure.
 ProbeResult parse_ping_output(const QString& out);

@@ -8,7 +8,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QSystemTrayIcon;
@@ -26,20 +25,25 @@ QIcon make_tray_icon();
 
 class TrayHostWatch;
 
+// The tray hides `window` behind its icon and brings it back itself; ending the program is
+// for whoever owns the tray to do on quit_requested.
 class Tray : public QObject {
     Q_OBJECT
 public:
-    Tray(QWidget* window, QString title, std::function<void()> on_exit);
+    Tray(QWidget* window, QString title, QObject* parent = nullptr);
     ~Tray() override;
 
     // Hides the window and shows a fresh icon; where no tray is available the window stays,
     // since nothing could bring it back.
     void minimize_to_tray();
-    // Removes the current icon, if any; stopping one already stopped is fine.
-    void stop();
+    // Removes the icon shown, if any; removing one already removed is fine.
+    void remove_icon();
+
+signals:
+    void quit_requested();  // "Salir"
 
 private:
-    void on_restore();
+    void on_restore();  // "Restaurar", or the tray host gone with the icon
     void watch_tray_host();
 
     QWidget* _window;

@@ -32,6 +32,7 @@ public:
     const QString& name() const { return _name; }  // the host's name, shown with a ":" after it
     const QString& ip() const { return _ip; }
     const QString& status() const { return _status; }
+    // The colour the status text is drawn in, as set_status left it.
     const QColor& status_color() const { return _status_color; }
     // The row's background; the status text keeps BG under it.
     const QColor& background() const { return _background; }

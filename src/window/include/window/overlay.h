@@ -1,6 +1,6 @@
 // The overlay window: a borderless, always-on-top panel with a home-made title bar, one row per
-// host and a credits text. Built once at start-up; its parts are widgets owned by `root`, each
-// at a fixed place, drawing its own texts.
+// host and a credits text. Built once at start-up; its parts are its own widgets, each at a
+// fixed place, drawing its own texts.
 #pragma once
 
 #include "config/config.h"
@@ -9,26 +9,42 @@
 
 #include <QList>
 #include <QString>
+#include <QWidget>
 
-#include <memory>
-
-class QWidget;
+class QCloseEvent;
 
 namespace velmaris {
 
-struct Overlay {
-    std::unique_ptr<QWidget> root;
-    TitleBar* bar = nullptr;
-    TextButton* btn_min = nullptr;
-    TextButton* btn_close = nullptr;
-    TextButton* creditos = nullptr;
-    QList<HostRow*> labels;  // the host rows, in configuration order; fixed once built
+class Overlay : public QWidget {
+    Q_OBJECT
+public:
+    // The window with its title bar (dragging it moves the window), rows and credits link.
+    Overlay(const QString& title, const QList<HostEntry>& hosts);
+
+    TitleBar* bar() const { return _bar; }
+    TextButton* btn_min() const { return _bar->minimize_glyph(); }
+    TextButton* btn_close() const { return _bar->close_glyph(); }
+    TextButton* creditos() const { return _creditos; }
+    // The host rows, in configuration order; fixed once built.
+    const QList<HostRow*>& labels() const { return _labels; }
+
+signals:
+    void minimize_requested();  // ➖
+    // ❌, or the window manager or the compositor closing it (Alt+F4, a task list's close):
+    // the one way out, rather than a hidden window with no icon to bring it back. The window
+    // itself stays open until the program ends.
+    void quit_requested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    TitleBar* _bar;
+    TextButton* _creditos;
+    QList<HostRow*> _labels;
 };
 
-// The window with its title bar (dragging it moves the window), rows and credits link.
-Overlay build_overlay(const QString& title, const QList<HostEntry>& hosts);
-
-// WIN_WIDTH by 2 * PADDING + ROW_HEIGHT * rows + 40.
+// WIN_WIDTH by 2 * PADDING + ROW_HEIGHT * rows + BAR_AND_CREDITS_HEIGHT.
 void adjust_size(QWidget* root, int rows);
 
 // Opens the maker's web page in the default browser, without waiting for it.

@@ -15,6 +15,9 @@ inline const QString BG = QStringLiteral("#202020");
 inline constexpr int WIN_WIDTH = 440;
 inline constexpr int ROW_HEIGHT = 30;
 inline constexpr int PADDING = 8;
+// What the title bar and the credits add to the window's height beside the rows and
+// 2 * PADDING: with no rows the window is 56 pixels high.
+inline constexpr int BAR_AND_CREDITS_HEIGHT = 40;
 
 // Where everything sits: the window's size is fixed, so are the places of its parts (in logical
 // pixels, which fonts in points keep to on any display). Only where a text ends depends on the
@@ -93,7 +96,8 @@ inline QFont make_font(const FontSpec& face) {
     return font;
 }
 
-inline const QString& status_color(bool reachable) {
+// The status text's colour for a probe's outcome (a row's current one: HostRow::status_color).
+inline const QString& reachability_color(bool reachable) {
     return reachable ? OK_COLOR : FAIL_COLOR;
 }
 

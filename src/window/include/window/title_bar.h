@@ -1,6 +1,6 @@
 // The window's own title bar: the title at the left, drawn by the bar, and the two glyphs at
-// the right; the bar's empty part drags the window. Like the rows, nothing here measures a text
-// before it is drawn or clicked.
+// the right; a left-button press on the bar's empty part drags the window. Like the rows,
+// nothing here measures a text before it is drawn or clicked.
 #pragma once
 
 #include "window/theme.h"
@@ -30,6 +30,7 @@ private:
 };
 
 class TitleBar : public QWidget {
+    Q_OBJECT
 public:
     TitleBar(const QString& title, QWidget* parent);
 
@@ -43,15 +44,28 @@ public:
     // Whether a press here starts a drag: anywhere on the bar but the title and the glyphs.
     bool drags_at(QPoint point) const;
 
+signals:
+    // A press asked the compositor to move the window (drag_mode); `accepted` is its answer.
+    void system_move_requested(bool accepted);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void start_move(QPoint pointer);
+    void do_move(QPoint pointer);
+
     QString _title;
     TextButton* _minimize;
     TextButton* _close;
     mutable std::optional<int> _title_width;  // measured when first needed
+    bool _dragging = false;
+    int _drag_x = 0;  // pointer position inside the bar at the press
+    int _drag_y = 0;
 };
 
 }  // namespace velmaris

@@ -120,7 +120,7 @@ void SniTest::item_tooltip_menu_restore_and_leave() {
     // "Restaurar": the window where it was dragged, and the item gone.
     press_entry(item, menu, entries[0].id);
     QTRY_VERIFY(x::is_viewable(window.id));
-    QCOMPARE(x::geometry(window.id), std::optional(window.geometry));
+    QCOMPARE(x::geometry(window.id).value_or(QRect()), window.geometry);
     QTRY_COMPARE(items(), QStringList{});
 
     // Minimise again: one fresh item; "Salir" ends the program. The pointer comes to the glyph
@@ -148,7 +148,7 @@ void SniTest::watcher_gone_brings_the_window_back() {
     QVERIFY(watcher > 0);
     QCOMPARE(::kill(watcher, SIGTERM), 0);
     QTRY_VERIFY_WITH_TIMEOUT(x::is_viewable(window.id), 5000);
-    QCOMPARE(x::geometry(window.id), std::optional(window.geometry));
+    QCOMPARE(x::geometry(window.id).value_or(QRect()), window.geometry);
 
     // The tray as the runner made it, a watcher and a registered host, for whatever runs next.
     // The host is registered as soon as the new watcher answers.

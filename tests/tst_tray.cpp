@@ -179,7 +179,7 @@ void TrayTest::hide_restore_and_leave() {
         if (w.id != icon.id) menu = w;
     x::click(QPoint(menu.geometry.center().x(), menu.geometry.top() + menu.geometry.height() / 4));
     QTRY_VERIFY(x::is_viewable(window->id));
-    QCOMPARE(x::geometry(window->id), std::optional(body));
+    QCOMPARE(x::geometry(window->id).value_or(QRect()), body);
     QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 0);
     QTRY_VERIFY(x::count_color(x::grab(body), QColor("#ff5555").rgb()) > 10);  // the latest status
     QCOMPARE(x::count_color(x::grab(body), QColor("#00ff00").rgb()), 0);
@@ -218,7 +218,7 @@ void TrayTest::tray_host_goes_away_while_hidden() {
 
     stop_tray_host();
     QTRY_VERIFY_WITH_TIMEOUT(x::is_viewable(window->id), 5000);
-    QCOMPARE(x::geometry(window->id), std::optional(body));
+    QCOMPARE(x::geometry(window->id).value_or(QRect()), body);
     const QRect screen(0, 0, 1280, 1024);
     QTRY_COMPARE(testkit::screen::program_windows(screen).size(), 1);  // the window, no icon
 

@@ -228,7 +228,7 @@ void ProgramTest::presses_that_do_not_drag() {
     program.start();
     const auto window = program.window(QStringLiteral("Arrastre"), 10s);
     QVERIFY(window);
-    const QRect start = window->geometry;
+    const QRect start = testkit::screen::drag(*window, QPoint(150, 100));  // settled there
     const auto title = testkit::screen::drawn_glyph(start, QStringLiteral("#00ffff"));
     QVERIFY(title);
     std::optional<QPoint> press = testkit::screen::empty_on_bar(start);

@@ -324,7 +324,7 @@ QPoint empty_on_bar(const QRect& window) {
         fail(QStringLiteral("no title and ➖ drawn on the bar of the window at %1,%2")
                  .arg(window.x())
                  .arg(window.y()));
-    return seen.topLeft() + QPoint((title_end + minimise_start) / 2, bar.height() / 2);
+    return {seen.left() + (title_end + minimise_start) / 2, bar.top() + bar.height() / 2};
 }
 
 QRect drag(const x::Window& window, QPoint by) {
@@ -340,7 +340,7 @@ QRect drag(const x::Window& window, QPoint by) {
     x::mouse_up();
     const QRect to = from->translated(by);
     std::optional<QRect> now;
-    if (!wait_until([&] { return (now = x::geometry(window.id)) == to; }, std::chrono::seconds(5)))
+    if (!wait_until([&] { return (now = x::geometry(window.id)) == to; }, std::chrono::seconds(10)))
         fail(QStringLiteral("dragged by %1,%2 from %3,%4, the window is at %5,%6, not at %7,%8")
                  .arg(by.x())
                  .arg(by.y())

@@ -1,5 +1,6 @@
 // The monitor as a user starts it, under a real X server with a window manager: the warnings
-// before the window, the window itself, staying on top, and the way out.
+// before the window, the window itself, staying on top, the presses that do not drag it, and
+// the way out.
 #include "testkit.h"
 
 #include <QElapsedTimer>

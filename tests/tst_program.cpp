@@ -1,5 +1,6 @@
 // The monitor as a user starts it, under a real X server with a window manager: the warnings
-// before the window, the window itself, staying on top, and the way out.
+// before the window, the window itself, staying on top, the presses that do not drag it, and
+// the way out.
 #include "testkit.h"
 
 #include <QElapsedTimer>
@@ -28,6 +29,8 @@ private slots:
     void exit_is_immediate_while_a_probe_runs();
     void passes_are_intervalo_ping_apart();
     void stays_on_top();
+    void presses_that_do_not_drag_data();
+    void presses_that_do_not_drag();
     void window_manager_close_ends_the_program();
     void no_display_one_line();
     void platform_that_cannot_start_says_why();
@@ -197,6 +200,55 @@ void ProgramTest::stays_on_top() {
 
     QVERIFY2(drawn(), "the monitor still shows over the later window");
     QCOMPARE(x::count_color(x::grab(window->geometry), QColor("#0000ff").rgb()), 0);
+}
+
+// Only a press of the left button on the bar's empty part drags the window: a press of
+// another button there, or one on the title or a glyph, then a move, leaves it where it was;
+// so does another button pressed on the empty part while the left is held since a press on the
+// title. `at` is the colour of what is pressed, empty for the bar's empty part.
+void ProgramTest::presses_that_do_not_drag_data() {
+    QTest::addColumn<QString>("at");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("left_held");
+    const QString empty, title = "#00ffff", minimise = "#ffff00", close = "#ff4040";
+    QTest::newRow("left on the title") << title << 1 << false;
+    QTest::newRow("left on the minimise glyph, no tray") << minimise << 1 << false;
+    QTest::newRow("right on the empty part") << empty << 3 << false;
+    QTest::newRow("middle on the empty part") << empty << 2 << false;
+    QTest::newRow("right on the close glyph") << close << 3 << false;
+    QTest::newRow("middle on the close glyph") << close << 2 << false;
+    QTest::newRow("right on the empty part, the left held") << empty << 3 << true;
+    QTest::newRow("middle on the empty part, the left held") << empty << 2 << true;
+}
+
+void ProgramTest::presses_that_do_not_drag() {
+    QFETCH(QString, at);
+    QFETCH(int, button);
+    QFETCH(bool, left_held);
+    testkit::Program program(R"({"titulo":"Arrastre"})");  // a short title: a wide empty part
+    program.start();
+    const auto window = program.window(QStringLiteral("Arrastre"), 10s);
+    QVERIFY(window);
+    const QRect start = testkit::screen::drag(*window, QPoint(150, 100));  // settled there
+    const auto title = testkit::screen::drawn_glyph(start, QStringLiteral("#00ffff"));
+    QVERIFY(title);
+    std::optional<QPoint> press = testkit::screen::empty_on_bar(start);
+    if (!at.isEmpty()) QVERIFY(press = testkit::screen::drawn_glyph(start, at));
+
+    if (left_held) {
+        x::mouse_move(*title);
+        x::mouse_down(1);
+    }
+    x::mouse_move(*press);
+    x::mouse_down(button);
+    for (int step = 1; step <= 5; ++step) x::mouse_move(*press + QPoint(30 * step, 20 * step));
+    x::mouse_up(button);
+    if (left_held) x::mouse_up(1);
+
+    // A left drag after it: once the window has followed that one, the program has handled
+    // every event before it, and the window moved by that drag alone.
+    const QPoint by(-100, 80);
+    QCOMPARE(testkit::screen::drag(*window, by), start.translated(by));
 }
 
 // Alt+F4 (the window manager's close) is the same way out as ❌, not a hidden window that

@@ -42,23 +42,6 @@ void unplug_second() {
     testkit::run_ok(QStringLiteral("xrandr"), {"--delmonitor", "second"});
 }
 
-// Drags the window by the empty middle of its bar, in steps, as a hand would.
-QRect drag(const x::Window& window, QPoint by) {
-    const QRect from = *x::geometry(window.id);
-    const QPoint grab = from.topLeft() + QPoint(300, 8);
-    x::mouse_move(grab);
-    x::mouse_down();
-    for (int step = 1; step <= 10; ++step) {
-        x::mouse_move(grab + by * step / 10);
-        QTest::qWait(20);
-    }
-    x::mouse_up();
-    const QRect to = from.translated(by);
-    if (!testkit::wait_until([&] { return x::geometry(window.id) == to; }, 5s))
-        throw std::runtime_error("the window did not follow the drag");
-    return to;
-}
-
 bool wholly_on(const QString& id, const QRect& monitor) {
     const auto at = x::geometry(id);
     return at && monitor.contains(*at);
@@ -80,7 +63,7 @@ void ScreensTest::shown_on_a_monitor_that_goes_away() {
     program.start();
     const auto window = program.window(QStringLiteral("Pantallas"), 10s);
     QVERIFY(window);
-    const QRect there = drag(*window, QPoint(1700, 300) - window->geometry.topLeft());
+    const QRect there = screen::drag(*window, QPoint(1700, 300) - window->geometry.topLeft());
     QVERIFY(SECOND.contains(there));
 
     unplug_second();
@@ -98,7 +81,7 @@ void ScreensTest::hidden_on_a_monitor_that_goes_away() {
     program.start();
     const auto window = program.window(QStringLiteral("Pantallas"), 10s);
     QVERIFY(window);
-    const QRect there = drag(*window, QPoint(1700, 300) - window->geometry.topLeft());
+    const QRect there = screen::drag(*window, QPoint(1700, 300) - window->geometry.topLeft());
     screen::click_glyph(there, QStringLiteral("#ffff00"));
     QTRY_VERIFY(!x::is_viewable(window->id));
 
@@ -125,14 +108,14 @@ void ScreensTest::dragged_partly_off_then_the_screen_shrinks() {
     const auto window = program.window(QStringLiteral("Pantallas"), 10s);
     QVERIFY(window);
     unplug_second();
-    const QRect left = drag(*window, QPoint(-200, 300) - window->geometry.topLeft());
+    const QRect left = screen::drag(*window, QPoint(-200, 300) - window->geometry.topLeft());
     testkit::run_ok(QStringLiteral("xrandr"), {"--delmonitor", "laptop"});
     set_monitor("laptop", QRect(0, 0, 1024, 768), "screen");
     QTest::qWait(1000);  // the program hears of it; nothing must move
     QCOMPARE(x::geometry(window->id), std::optional(left));
 
     // Less than the window on the screen, but enough of the bar: still grabbable, still there.
-    const QRect right = drag(*window, QPoint(1024 - 270, 300) - left.topLeft());
+    const QRect right = screen::drag(*window, QPoint(1024 - 270, 300) - left.topLeft());
     QTest::qWait(500);
     QCOMPARE(x::geometry(window->id), std::optional(right));
     testkit::run_ok(QStringLiteral("xrandr"), {"--delmonitor", "laptop"});

@@ -72,7 +72,8 @@ private slots:
     void watcher_gone_brings_the_window_back();
 
 private:
-    // Starts the monitor and hides it into the tray: its one item's bus name.
+    // Starts the monitor, drags it away from where it started (the screen's corner without a
+    // window manager) and hides it into the tray: its one item's bus name.
     QString start_and_minimise(testkit::Program& program, x::Window& window);
     QTemporaryDir _bin;
     QProcess _watcher;  // the one started after the runner's was ended
@@ -90,6 +91,7 @@ QString SniTest::start_and_minimise(testkit::Program& program, x::Window& window
     const auto found = program.window(TITLE, 10s);
     if (!found) return {};
     window = *found;
+    window.geometry = testkit::screen::drag(window, QPoint(360, 250));
     testkit::screen::click_glyph(window.geometry, "#ffff00");
     QStringList registered;
     testkit::wait_until([&] { return !(registered = items()).isEmpty(); }, 10s);
@@ -115,10 +117,10 @@ void SniTest::item_tooltip_menu_restore_and_leave() {
     QCOMPARE(entries[0].label, QStringLiteral("Restaurar"));
     QCOMPARE(entries[1].label, QStringLiteral("Salir"));
 
-    // "Restaurar": the window where it was, and the item gone.
+    // "Restaurar": the window where it was dragged, and the item gone.
     press_entry(item, menu, entries[0].id);
     QTRY_VERIFY(x::is_viewable(window.id));
-    QCOMPARE(x::geometry(window.id), std::optional(window.geometry));
+    QCOMPARE(x::geometry(window.id).value_or(QRect()), window.geometry);
     QTRY_COMPARE(items(), QStringList{});
 
     // Minimise again: one fresh item; "Salir" ends the program. The pointer comes to the glyph
@@ -136,7 +138,7 @@ void SniTest::item_tooltip_menu_restore_and_leave() {
     program.expect_clean_exit(5s);
 }
 
-// A panel that crashes takes the watcher with it: the window comes back where it was.
+// A panel that crashes takes the watcher with it: the window comes back where it was dragged.
 void SniTest::watcher_gone_brings_the_window_back() {
     testkit::Program program(R"({"titulo":"Bandeja SNI"})");
     x::Window window;
@@ -146,7 +148,7 @@ void SniTest::watcher_gone_brings_the_window_back() {
     QVERIFY(watcher > 0);
     QCOMPARE(::kill(watcher, SIGTERM), 0);
     QTRY_VERIFY_WITH_TIMEOUT(x::is_viewable(window.id), 5000);
-    QCOMPARE(x::geometry(window.id), std::optional(window.geometry));
+    QCOMPARE(x::geometry(window.id).value_or(QRect()), window.geometry);
 
     // The tray as the runner made it, a watcher and a registered host, for whatever runs next.
     // The host is registered as soon as the new watcher answers.

@@ -151,8 +151,9 @@ void TrayTest::hide_restore_and_leave() {
     program.start();
     const auto window = program.window(TITLE, 10s);
     QVERIFY(window);
-    const QRect body = window->geometry;
-    QTRY_VERIFY(x::count_color(x::grab(body), QColor("#00ff00").rgb()) > 10);
+    QTRY_VERIFY(x::count_color(x::grab(window->geometry), QColor("#00ff00").rgb()) > 10);
+    // Away from where it started (the screen's corner without a window manager), by hand.
+    const QRect body = testkit::screen::drag(*window, QPoint(360, 250));
 
     // Minimise: the window goes, an icon comes.
     const auto minimise = testkit::screen::glyph_on_bar(body, "#ffff00");
@@ -168,7 +169,7 @@ void TrayTest::hide_restore_and_leave() {
     QFile::remove(up);
     QVERIFY(testkit::wait_until([&] { return QFile::exists(down_seen); }, 5s));
 
-    // Right click opens the menu; its first item restores the window where it was.
+    // Right click opens the menu; its first item restores the window where it was dragged.
     const QRect screen(0, 0, 1280, 1024);
     const auto before_menu = testkit::screen::program_windows(screen).size();
     x::click(icon.geometry.center(), 3);
@@ -178,7 +179,7 @@ void TrayTest::hide_restore_and_leave() {
         if (w.id != icon.id) menu = w;
     x::click(QPoint(menu.geometry.center().x(), menu.geometry.top() + menu.geometry.height() / 4));
     QTRY_VERIFY(x::is_viewable(window->id));
-    QCOMPARE(x::geometry(window->id), std::optional(body));
+    QCOMPARE(x::geometry(window->id).value_or(QRect()), body);
     QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 0);
     QTRY_VERIFY(x::count_color(x::grab(body), QColor("#ff5555").rgb()) > 10);  // the latest status
     QCOMPARE(x::count_color(x::grab(body), QColor("#00ff00").rgb()), 0);
@@ -199,7 +200,8 @@ void TrayTest::hide_restore_and_leave() {
 }
 
 // A panel that crashes while the window hides behind its icon: the window comes back where it
-// was, since nothing else could bring it back; with a tray host again, minimise hides it anew.
+// was dragged, since nothing else could bring it back; with a tray host again, minimise hides
+// it anew.
 void TrayTest::tray_host_goes_away_while_hidden() {
     start_tray_host();  // a host of its own, whatever an earlier case left
     testkit::Program program(R"({"titulo":"Bandeja","hosts":[{"name":"a","ip":"127.0.0.1"}]})");
@@ -207,7 +209,7 @@ void TrayTest::tray_host_goes_away_while_hidden() {
     program.start();
     const auto window = program.window(TITLE, 10s);
     QVERIFY(window);
-    const QRect body = window->geometry;
+    const QRect body = testkit::screen::drag(*window, QPoint(360, 250));
     const auto minimise = testkit::screen::drawn_glyph(body, "#ffff00");
     QVERIFY(minimise);
     x::click(*minimise);
@@ -216,7 +218,7 @@ void TrayTest::tray_host_goes_away_while_hidden() {
 
     stop_tray_host();
     QTRY_VERIFY_WITH_TIMEOUT(x::is_viewable(window->id), 5000);
-    QCOMPARE(x::geometry(window->id), std::optional(body));
+    QCOMPARE(x::geometry(window->id).value_or(QRect()), body);
     const QRect screen(0, 0, 1280, 1024);
     QTRY_COMPARE(testkit::screen::program_windows(screen).size(), 1);  // the window, no icon
 

@@ -163,6 +163,7 @@ private slots:
     void every_ping_is_started_without_a_console_window();
     void exit_at_once_while_ping_hangs();
     void salir_from_the_tray();
+    void restaurar_brings_the_window_back_where_it_was();
     void installer_per_user_keeps_the_configuration();
     void installer_refuses_an_older_windows_data();
     void installer_refuses_an_older_windows();
@@ -397,6 +398,33 @@ void WineTest::salir_from_the_tray() {
     QTRY_VERIFY_WITH_TIMEOUT((menu = only_program_window()).has_value(), 10000);
     x::click(QPoint(menu->geometry.center().x(),
                     menu->geometry.top() + 3 * menu->geometry.height() / 4));
+    monitor.program.expect_clean_exit(10s);
+}
+
+// Dragged away from where it started, hidden to the XEmbed tray and brought back by the menu's
+// "Restaurar": the window is where it was dragged.
+void WineTest::restaurar_brings_the_window_back_where_it_was() {
+    const testkit::TrayHost tray_host(testkit::TrayHost::Side::Right);
+    std::optional<x::Window> panel;
+    QVERIFY(testkit::wait_until([&] { return (panel = x::find("^panel$")).has_value(); }, 10s));
+
+    WineMonitor monitor(R"({"titulo":"Bandeja"})");
+    monitor.program.start();
+    x::Window window = monitor.window(QStringLiteral("Bandeja"));
+    window.geometry = testkit::screen::drag(window, QPoint(360, 250));
+    testkit::screen::click_glyph(window.geometry, QStringLiteral("#ffff00"));
+    QTRY_VERIFY_WITH_TIMEOUT(!x::is_viewable(window.id), 10000);
+
+    std::optional<QPoint> icon;
+    QTRY_VERIFY_WITH_TIMEOUT((icon = teal_in(panel->geometry)).has_value(), 15000);
+    x::click(*icon, 3);
+    std::optional<x::Window> menu;
+    QTRY_VERIFY_WITH_TIMEOUT((menu = only_program_window()).has_value(), 10000);
+    x::click(
+        QPoint(menu->geometry.center().x(), menu->geometry.top() + menu->geometry.height() / 4));
+    QTRY_VERIFY_WITH_TIMEOUT(x::is_viewable(window.id), 10000);
+    QCOMPARE(x::geometry(window.id).value_or(QRect()), window.geometry);
+    click_close(window);
     monitor.program.expect_clean_exit(10s);
 }
 

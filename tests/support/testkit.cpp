@@ -226,6 +226,13 @@ QImage grab(const QRect& area) {
         .convertToFormat(QImage::Format_RGB32);
 }
 
+QRect root_area() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) fail(QStringLiteral("not on an X server"));
+    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(x11->connection())).data;
+    return QRect(0, 0, root->width_in_pixels, root->height_in_pixels);
+}
+
 bool tray_selection_owned() {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11) fail(QStringLiteral("not on an X server"));
@@ -260,6 +267,11 @@ int count_color(const QImage& image, QRgb color, const QRect& area, int toleranc
 
 namespace screen {
 
+namespace {
+const QString TITLE_COLOR = QStringLiteral("#00ffff");
+const QString MINIMISE_COLOR = QStringLiteral("#ffff00");
+}  // namespace
+
 std::optional<QPoint> glyph_on_bar(const QRect& window, const QString& color) {
     const QRect bar(window.topLeft(), QSize(window.width(), 34));
     const QImage shot = x::grab(bar);
@@ -286,6 +298,59 @@ void click_glyph(const QRect& window, const QString& color) {
     const std::optional<QPoint> glyph = drawn_glyph(window, color);
     if (!glyph) fail(QStringLiteral("no glyph in %1 on the title bar").arg(color));
     x::click(*glyph);
+}
+
+QPoint empty_on_bar(const QRect& window) {
+    // Only what is on the X screen can be read: a window dragged partly off it may have its
+    // title out of sight, and then the bar's empty part starts at the screen's edge.
+    const QRect bar(window.topLeft(), QSize(window.width(), 34));
+    const QRect seen = bar.intersected(x::root_area());
+    int title_end = -1, minimise_start = -1;
+    const auto read = [&] {
+        const QImage shot = x::grab(seen);
+        title_end = minimise_start = -1;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x0 = 0; x0 < shot.width(); ++x0) {
+                const QRgb pixel = shot.pixel(x0, y);
+                if (pixel == QColor(TITLE_COLOR).rgb()) title_end = std::max(title_end, x0);
+                if (pixel == QColor(MINIMISE_COLOR).rgb() &&
+                    (minimise_start < 0 || x0 < minimise_start))
+                    minimise_start = x0;
+            }
+        if (title_end < 0 && seen.left() > bar.left()) title_end = 0;  // the title off the screen
+        return title_end >= 0 && minimise_start > title_end + 1;
+    };
+    if (seen.isEmpty() || !wait_until(read, std::chrono::seconds(10)))
+        fail(QStringLiteral("no title and ➖ drawn on the bar of the window at %1,%2")
+                 .arg(window.x())
+                 .arg(window.y()));
+    return {seen.left() + (title_end + minimise_start) / 2, bar.top() + bar.height() / 2};
+}
+
+QRect drag(const x::Window& window, QPoint by) {
+    const std::optional<QRect> from = x::geometry(window.id);
+    if (!from) fail(QStringLiteral("no window %1 to drag").arg(window.id));
+    const QPoint grab = empty_on_bar(*from);
+    x::mouse_move(grab);
+    x::mouse_down();
+    for (int step = 1; step <= 10; ++step) {
+        x::mouse_move(grab + by * step / 10);
+        QTest::qWait(20);
+    }
+    x::mouse_up();
+    const QRect to = from->translated(by);
+    std::optional<QRect> now;
+    if (!wait_until([&] { return (now = x::geometry(window.id)) == to; }, std::chrono::seconds(10)))
+        fail(QStringLiteral("dragged by %1,%2 from %3,%4, the window is at %5,%6, not at %7,%8")
+                 .arg(by.x())
+                 .arg(by.y())
+                 .arg(from->x())
+                 .arg(from->y())
+                 .arg(now ? now->x() : -1)
+                 .arg(now ? now->y() : -1)
+                 .arg(to.x())
+                 .arg(to.y()));
+    return to;
 }
 
 int status_rows(const QRect& window, const QStringList& colors) {

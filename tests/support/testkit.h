@@ -64,6 +64,7 @@ void click(QPoint p, int button = 1);
 void key(const QString& keys);
 void dismiss(const Window& box);  // a message box, by its default button
 QImage grab(const QRect& area);   // what the X server shows there
+QRect root_area();                // the whole X screen, whatever its monitors
 // Whether an XEmbed tray host owns the tray selection of screen 0 (a panel may show before it
 // takes the selection, and only then does a program see a tray).
 bool tray_selection_owned();
@@ -79,6 +80,12 @@ std::optional<QPoint> glyph_on_bar(const QRect& window, const QString& color);
 std::optional<QPoint> drawn_glyph(const QRect& window, const QString& color);
 // Clicks that glyph once it is drawn; fails loudly when it never shows.
 void click_glyph(const QRect& window, const QString& color);
+// A point of the bar's empty part, halfway between the title's last ink and the ➖, once both
+// are drawn; fails loudly when either never shows.
+QPoint empty_on_bar(const QRect& window);
+// Drags the window by that point with the left button, in steps as a hand would, by `by`;
+// returns where it is then, once it got there (else fails loudly, saying where it is).
+QRect drag(const x::Window& window, QPoint by);
 // How many host rows show a status text in one of `colors`, each row read at its own place
 // (the window's height tells how many rows there are). A row still waiting for its first probe
 // shows "…" in green: it counts for none, its ink (6 px here) being narrower than

@@ -137,9 +137,8 @@ EOF
     if [[ -n $deb ]]; then
         echo "== $release: apt-get install $(basename "$deb"), then the menu's command as $user"
         cp "$deb" "$sys/tmp/"
-        # Without the recommended packages, so that the package's own dependencies must be
-        # enough: Qt's GUI library recommends its platform plugins, which would otherwise hide a
-        # package that forgets them.
+        # Without the recommended packages: the package's own dependencies must be enough, as a
+        # recommendation may be left out (and one pulled in would hide a dependency forgotten).
         as root "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
                  --no-install-recommends /tmp/$(basename "$deb")" >"$FRESH_LOG/install.log" 2>&1 || {
             echo "   apt-get failed: the end of its output:" >&2

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the .deb, installs it on this machine with apt, and starts the installed program under
-# Xvfb in a folder with a configuration: its window must appear and it must exit cleanly.
+# Builds the .deb, checks it with lintian (any error or warning fails), installs it on this
+# machine with apt, and starts the installed program under Xvfb in a folder with a
+# configuration: its window must appear and it must exit cleanly.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
@@ -8,6 +9,10 @@ build=${BUILD_DIR:-$root/build}
 "$root/scripts/build.sh"
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls "$build"/velmaris-monitor_*_*.deb | head -n1)
+# Debian's policy checker: an error or a warning fails; its informational tags are advice.
+"$root/scripts/install-packages.sh" lintian
+echo "== lintian $(basename "$deb")"
+lintian --fail-on error,warning "$deb"
 echo "== installing $(basename "$deb")"
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
@@ -26,7 +31,8 @@ for f in /usr/bin/velmaris-monitor /usr/share/applications/com.velmaris.monitor.
     /usr/share/icons/hicolor/256x256/apps/com.velmaris.monitor.png \
     /usr/share/icons/hicolor/48x48/apps/com.velmaris.monitor.png \
     /usr/share/doc/velmaris-monitor/examples/config.json \
-    /usr/share/doc/velmaris-monitor/copyright; do
+    /usr/share/doc/velmaris-monitor/copyright /usr/share/doc/velmaris-monitor/changelog.gz \
+    /usr/share/man/man1/velmaris-monitor.1.gz; do
     [[ -e $f ]] || { echo "missing after install: $f" >&2; exit 1; }
 done
 echo "== starting the installed program"

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# The README's commands on a Debian that has never seen the project, as a new user meets them:
-#   tests/fresh-system.sh RELEASE [--user] [--suite]
+# The README's commands, or the .deb, on a Debian that has never seen the project, as a new user
+# meets them:
+#   tests/fresh-system.sh RELEASE [--user] [--suite | --deb FILE]
 # A minimal RELEASE (bookworm, trixie) made by debootstrap with git and sudo added, a clone of
 # this repository's HEAD in it, and an X server of our own outside it to show the window on. The
 # first command, scripts/run.sh, runs as root, or with --user as a user who has sudo; it must
 # install, build and start the program, whose window must appear and stay up. With --suite the
 # test setup then runs there too (as root), and the unit and gui suites are built and run.
+# With --deb there is no clone: apt installs the package FILE (as root), and the installed
+# desktop entry's command starts the program (as root, or with --user as a user) in the home
+# folder, as a desktop's menu does, where a config.json waits; its window must appear and stay up.
 #
 # The bare system is kept as a tarball in $VELMARIS_FRESH_CACHE (default /var/cache/velmaris-fresh),
 # made from the archive this machine's apt uses, so that later runs skip that download; the
@@ -22,16 +26,20 @@ if [[ ${1:-} == --inside ]]; then
 else
     inside=0
 fi
-release=${1:?usage: tests/fresh-system.sh RELEASE [--user] [--suite]}
+release=${1:?usage: tests/fresh-system.sh RELEASE [--user] [--suite | --deb FILE]}
 shift
-user=root suite=0
-for arg in "$@"; do
-    case $arg in
+options=("$@")  # for the run inside the mount namespace
+user=root suite=0 deb=
+while (($#)); do
+    case $1 in
         --user) user=tester ;;
         --suite) suite=1 ;;
-        *) echo "unknown option $arg" >&2; exit 2 ;;
+        --deb) deb=$(realpath "${2:?--deb needs a file}"); shift ;;
+        *) echo "unknown option $1" >&2; exit 2 ;;
     esac
+    shift
 done
+if [[ -n $deb ]] && ((suite)); then echo "--suite needs the clone, which --deb leaves out" >&2; exit 2; fi
 title="Fresh $release"
 
 # Inside the mount namespace: SYS is the unpacked system, DISPLAY the X server outside it.
@@ -57,10 +65,16 @@ if ((inside)); then
         echo "$user ALL=(ALL:ALL) NOPASSWD: ALL" >"$sys/etc/sudoers.d/$user"
         chmod 440 "$sys/etc/sudoers.d/$user"
     fi
-    git clone --quiet "$root" "$sys$home/velmaris-monitor"
-    # A folder of loopback hosts: the window must show, and no packet leaves the machine.
-    mkdir -p "$sys$home/hosts"
-    cat >"$sys$home/hosts/config.json" <<EOF
+    # A folder of loopback hosts: the window must show, and no packet leaves the machine. The
+    # package's program is started where a menu starts it, in the home folder.
+    hosts=$home/hosts
+    if [[ -n $deb ]]; then
+        hosts=$home
+    else
+        git clone --quiet "$root" "$sys$home/velmaris-monitor"
+    fi
+    mkdir -p "$sys$hosts"
+    cat >"$sys$hosts/config.json" <<EOF
 {"titulo": "$title", "intervalo_ping": 1,
  "hosts": [{"name": "Loopback", "ip": "127.0.0.1"}, {"name": "IPv6", "ip": "::1"}]}
 EOF
@@ -76,31 +90,74 @@ EOF
             bash -c 'mkdir -p -m 700 "$XDG_RUNTIME_DIR" && cd && eval "$1"' as "$*"
     }
 
-    echo "== $release: scripts/run.sh as $user"
-    start=$SECONDS
-    setsid bash -c "$(declare -f as); $(declare -p sys); as $user velmaris-monitor/scripts/run.sh hosts" \
-        >"$FRESH_LOG/run.log" 2>&1 &
-    run=$!
-    shown=0
-    while kill -0 "$run" 2>/dev/null && ((SECONDS - start < 2400)); do
-        if xwininfo -name "$title" 2>/dev/null | grep -q 'Map State: IsViewable'; then
-            shown=1
-            break
+    viewable() { xwininfo -name "$title" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+    # shows_window WHAT COMMAND SECONDS: COMMAND runs as $user in a session of its own, and the
+    # program's window must appear within SECONDS, and still be there, its program running, a
+    # few seconds later. What it printed is left in run.log.
+    shows_window() {
+        local what=$1 command=$2 limit=$3 start=$SECONDS shown=0
+        setsid bash -c "$(declare -f as); $(declare -p sys); as $user $(printf %q "$command")" \
+            >"$FRESH_LOG/run.log" 2>&1 &
+        local run=$!
+        while kill -0 "$run" 2>/dev/null && ((SECONDS - start < limit)); do
+            if viewable; then
+                shown=1
+                break
+            fi
+            sleep 1
+        done
+        if ((shown)); then
+            echo "   the window appeared after $((SECONDS - start)) s"
+            sleep 3  # a few passes of polling
+            if ! kill -0 "$run" 2>/dev/null; then
+                echo "   ... and the program then ended" >&2
+                shown=0
+            elif ! viewable; then
+                echo "   ... and then it went away" >&2
+                shown=0
+            fi
         fi
-        sleep 1
-    done
-    if ((shown)); then
-        echo "   the window appeared after $((SECONDS - start)) s"
-        sleep 3  # a few passes of polling
-        kill -0 "$run" 2>/dev/null || { echo "   ... and the program then ended" >&2; shown=0; }
+        kill -- -"$run" 2>/dev/null || true
+        wait "$run" 2>/dev/null || true
+        if ! ((shown)); then
+            echo "   no window: the end of what $what printed:" >&2
+            tail -n 40 "$FRESH_LOG/run.log" >&2
+            exit 1
+        fi
+    }
+    # What Qt says while starting (a missing plugin, no fonts), or a compiler's warning, is a
+    # fault on a fresh system too.
+    quiet_start() {
+        if grep -E 'warning:|^(qt\.|QFont|Qt: |Warning|Could not)' "$FRESH_LOG/run.log" >&2; then
+            echo "   warnings while building or starting the program (above)" >&2
+            exit 1
+        fi
+    }
+
+    if [[ -n $deb ]]; then
+        echo "== $release: apt-get install $(basename "$deb"), then the menu's command as $user"
+        cp "$deb" "$sys/tmp/"
+        # Without the recommended packages: the package's own dependencies must be enough, as a
+        # recommendation may be left out (and one pulled in would hide a dependency forgotten).
+        as root "apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq \
+                 --no-install-recommends /tmp/$(basename "$deb")" >"$FRESH_LOG/install.log" 2>&1 || {
+            echo "   apt-get failed: the end of its output:" >&2
+            tail -n 40 "$FRESH_LOG/install.log" >&2
+            exit 1
+        }
+        # The entry's command, its field codes dropped: a menu gives it no files or URLs.
+        entry=$sys/usr/share/applications/com.velmaris.monitor.desktop
+        command=$(awk '/^\[/ { main = $0 == "[Desktop Entry]" } main && sub(/^Exec=/, "")' "$entry")
+        command=${command//%[fFuUdDnNickvm]/}
+        [[ -n $command ]] || { echo "   the installed desktop entry has no Exec line" >&2; exit 1; }
+        echo "   Exec=$command"
+        shows_window "the program" "$command" 120
+        quiet_start
+        exit 0
     fi
-    kill -- -"$run" 2>/dev/null || true
-    wait "$run" 2>/dev/null || true
-    if ! ((shown)); then
-        echo "   no window: the end of what scripts/run.sh printed:" >&2
-        tail -n 40 "$FRESH_LOG/run.log" >&2
-        exit 1
-    fi
+
+    echo "== $release: scripts/run.sh as $user"
+    shows_window scripts/run.sh "velmaris-monitor/scripts/run.sh hosts" 2400
     # The first command installs and builds the program alone: nothing only the tests need.
     for tool in xvfb openbox trayer weston clang xdotool appstream libxcb-damage0-dev; do
         if chroot "$sys" dpkg-query -W -f='${Status}' "$tool" 2>/dev/null | grep -q 'ok installed'; then
@@ -112,12 +169,7 @@ EOF
         echo "   scripts/run.sh built the tests too" >&2
         exit 1
     fi
-    # A compiler's warning, or what Qt says while starting (a missing plugin, no fonts), is a
-    # fault on a fresh system too.
-    if grep -E 'warning:|^(qt\.|QFont|Qt: |Warning|Could not)' "$FRESH_LOG/run.log" >&2; then
-        echo "   warnings while building or starting the program (above)" >&2
-        exit 1
-    fi
+    quiet_start
 
     if ((suite)); then
         echo "== $release: the test setup, build and the unit and gui suites"
@@ -186,6 +238,6 @@ for _ in $(seq 200); do [[ -s $log/display ]] && break; sleep 0.05; done
 
 status=0
 DISPLAY=":$(head -n1 "$log/display")" FRESH_SYS=$sys FRESH_CACHE=$cache FRESH_LOG=$log \
-    unshare --mount --propagation private -- "$0" --inside "$release" "$@" || status=$?
+    unshare --mount --propagation private -- "$0" --inside "$release" "${options[@]}" || status=$?
 echo "== $release: $((SECONDS - begun)) s in all"
 exit "$status"

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# The same commit gives the same bytes: each artefact is built twice from HEAD, in two folders
+# of different paths (the second with another umask and time zone), and the two compared.
+#   scripts/reproducible.sh [ARTEFACT...]     (default: every artefact below)
+# An artefact is a function build_NAME DIR that builds it from HEAD (as committed) in DIR and
+# leaves the files to compare in DIR/out; the builds' SOURCE_DATE_EPOCH is the commit's time.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+
+build_deb() {
+    "$root/packaging/build-deb.sh" "$1/deb"
+    mkdir -p "$1/out"
+    mv "$1"/deb/velmaris-monitor_*.deb "$1/out/"
+}
+
+# What differs inside a .deb: its members' list (modes, owners, times) and their checksums.
+explain_deb() {
+    local a=$1 b=$2 listing='tar --full-time -tv' sums='tar -xO ./md5sums'
+    diff <(dpkg-deb --fsys-tarfile "$a" | $listing) <(dpkg-deb --fsys-tarfile "$b" | $listing) >&2 || :
+    diff <(dpkg-deb --ctrl-tarfile "$a" | $sums) <(dpkg-deb --ctrl-tarfile "$b" | $sums) >&2 || :
+}
+
+artefacts=("$@")
+((${#artefacts[@]})) || artefacts=(deb)
+work=$(mktemp -d /var/tmp/velmaris-reproducible.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+status=0
+for name in "${artefacts[@]}"; do
+    declare -F "build_$name" >/dev/null || { echo "no artefact named $name" >&2; exit 2; }
+    begun=$SECONDS
+    first=$work/$name-1 second=$work/a/longer/path/$name-2
+    echo "== $name: two builds"
+    "build_$name" "$first" >"$work/$name-1.log" 2>&1 || { cat "$work/$name-1.log" >&2; exit 1; }
+    (umask 0027 && TZ=Pacific/Kiritimati "build_$name" "$second") >"$work/$name-2.log" 2>&1 ||
+        { cat "$work/$name-2.log" >&2; exit 1; }
+    if ! diff <(cd "$first/out" && ls -A) <(cd "$second/out" && ls -A) >&2; then
+        echo "   the builds made different files (above)" >&2
+        status=1
+        continue
+    fi
+    for file in "$first"/out/*; do
+        other=$second/out/$(basename "$file")
+        if cmp -s "$file" "$other"; then
+            echo "   $(basename "$file"): the same bytes ($(sha256sum <"$file" | cut -c1-16)...)"
+        else
+            echo "   $(basename "$file"): the two builds differ" >&2
+            ! declare -F "explain_${file##*.}" >/dev/null || "explain_${file##*.}" "$file" "$other"
+            status=1
+        fi
+    done
+    echo "   $((SECONDS - begun)) s"
+done
+exit "$status"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The same commit gives the same bytes: each artefact is built twice from HEAD, in two folders
+# The same commit gives the same bytes: each artefact (the .deb; the Windows zip and installer)
+# is built twice from HEAD, in two folders
 # of different paths (the second with another umask and time zone), and the two compared.
 #   scripts/reproducible.sh [ARTEFACT...]     (default: every artefact below)
 # An artefact is a function build_NAME DIR that builds it from HEAD (as committed) in DIR and
@@ -20,8 +21,25 @@ explain_deb() {
     diff <(dpkg-deb --ctrl-tarfile "$a" | $sums) <(dpkg-deb --ctrl-tarfile "$b" | $sums) >&2 || :
 }
 
+# The Windows zip and installer, from a clone of HEAD with the Qt for Windows beside it as
+# beside this clone (scripts/windows/build.sh, in its Debian 13 system).
+build_windows() {
+    mkdir -p "$1/out"
+    git clone --quiet --no-checkout "$root" "$1/velmaris-monitor"
+    git -C "$1/velmaris-monitor" checkout --quiet --detach "$(git -C "$root" rev-parse HEAD)"
+    ln -s "$(cd "$root/.." && pwd)/shared" "$1/shared"
+    "$1/velmaris-monitor/scripts/windows/build.sh" --no-tests
+    mv "$1"/velmaris-monitor/build-windows/velmaris-monitor-*-win64{.zip,-setup.exe} "$1/out/"
+}
+
+# What differs inside a zip: its entries (sizes, dates, modes, checksums).
+explain_zip() {
+    diff <(unzip -Z -l "$1" | tail -n +2) <(unzip -Z -l "$2" | tail -n +2) >&2 || :
+    diff <(unzip -v "$1" | tail -n +2) <(unzip -v "$2" | tail -n +2) >&2 || :
+}
+
 artefacts=("$@")
-((${#artefacts[@]})) || artefacts=(deb)
+((${#artefacts[@]})) || artefacts=(deb windows)
 work=$(mktemp -d /var/tmp/velmaris-reproducible.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 status=0

@@ -11,9 +11,9 @@
 # desktop entry's command starts the program (as root, or with --user as a user) in the home
 # folder, as a desktop's menu does, where a config.json waits; its window must appear and stay up.
 #
-# The bare system is kept as a tarball in $VELMARIS_FRESH_CACHE (default /var/cache/velmaris-fresh),
-# made from the archive this machine's apt uses, so that later runs skip that download; the
-# packages apt downloads are kept beside it. What the commands install is never kept: each run
+# The bare system is kept as a tarball (scripts/bare-system.sh, in $VELMARIS_FRESH_CACHE, by
+# default /var/cache/velmaris-fresh), made from the archive this machine's apt uses, so that
+# later runs skip that download; the packages apt downloads are kept beside it. What the commands install is never kept: each run
 # unpacks the bare system anew. Needs root (debootstrap, mounts, chroot). The mounts live in a
 # mount namespace of their own, so that nothing outside ever sees them, and removing the system
 # afterwards cannot reach through them.
@@ -153,6 +153,13 @@ EOF
         echo "   Exec=$command"
         shows_window "the program" "$command" 120
         quiet_start
+        # The rows need the system's ping, which the package brings: found and working for the
+        # user the program runs as (loopback only).
+        as "$user" 'ping -c 1 -W 1 127.0.0.1' >"$FRESH_LOG/ping.log" 2>&1 || {
+            echo "   the package leaves no working ping for $user:" >&2
+            cat "$FRESH_LOG/ping.log" >&2
+            exit 1
+        }
         exit 0
     fi
 
@@ -194,28 +201,11 @@ EOF
 fi
 
 [[ $(id -u) -eq 0 ]] || { echo "tests/fresh-system.sh needs root (debootstrap, mounts, chroot)" >&2; exit 1; }
-"$root/scripts/install-packages.sh" debootstrap xvfb x11-utils git
+"$root/scripts/install-packages.sh" xvfb x11-utils git
 
-cache=${VELMARIS_FRESH_CACHE:-/var/cache/velmaris-fresh}
-mkdir -p "$cache"
-tarball=$cache/$release-minbase.tar
 begun=$SECONDS
-(
-    flock 9
-    [[ -f $tarball ]] && exit 0
-    # The archive this machine's apt already uses (deb822 sources first, then the one-line list).
-    uri=$(awk '/^URIs:/ { print $2; exit }' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-    [[ -n $uri ]] || uri=$(sed -n 's/^deb \(\[[^]]*\] \)\?\([^ ]*\) .*/\2/p' /etc/apt/sources.list 2>/dev/null | head -n1)
-    [[ -n $uri ]] || { echo "no Debian archive in this machine's apt sources" >&2; exit 1; }
-    echo "== $release: making the bare system (debootstrap --variant=minbase)"
-    work=$(mktemp -d "$cache/.debootstrap-$release.XXXXXX")
-    trap 'rm -rf --one-file-system "$work"' EXIT
-    debootstrap --variant=minbase --include=ca-certificates,git,sudo "$release" "$work/root" "$uri" \
-        >"$work/log" 2>&1 || { tail -n 30 "$work/log" >&2; exit 1; }
-    tar -C "$work/root" -cf "$tarball.part" .
-    mv "$tarball.part" "$tarball"
-    echo "   made in $((SECONDS - begun)) s, kept as $tarball"
-) 9>"$cache/.lock-$release"
+tarball=$("$root/scripts/bare-system.sh" "$release")
+cache=$(dirname "$tarball")
 
 sys=$(mktemp -d "/var/tmp/velmaris-fresh-$release.XXXXXX")
 log=$(mktemp -d)

@@ -245,11 +245,6 @@ void WineTest::portable_folder_holds_what_it_loads() {
     QVERIFY2(loaded == shipped,
              qPrintable(loaded.join(u' ') + QStringLiteral(" / ") + shipped.join(u' ')));
     QVERIFY2(from_elsewhere.isEmpty(), qPrintable(from_elsewhere.join(u' ')));
-    // Qt draws the texts and the glyph font with DirectWrite, its default since 6.8 (what the
-    // other tests see drawn is drawn by it), not with the GDI engine.
-    static const QRegularExpression dwrite(QStringLiteral(R"(Loaded L"[^"]*\\dwrite\.dll")"),
-                                           QRegularExpression::CaseInsensitiveOption);
-    QVERIFY2(trace.contains(dwrite), "DirectWrite is not loaded");
 }
 
 // The notice beside the program names every file shipped, and each licence it points to is

@@ -90,12 +90,13 @@ void TitleBar::mousePressEvent(QMouseEvent* event) {
         _dragging = false;
         emit system_move_requested(window()->windowHandle()->startSystemMove());
     }
-    if (_dragging) start_move(pointer);
+    if (_dragging) start_move(event->globalPosition().toPoint());
     QWidget::mousePressEvent(event);
 }
 
 void TitleBar::mouseMoveEvent(QMouseEvent* event) {
-    if (_dragging && (event->buttons() & Qt::LeftButton)) do_move(event->position().toPoint());
+    if (_dragging && (event->buttons() & Qt::LeftButton))
+        do_move(event->globalPosition().toPoint());
     QWidget::mouseMoveEvent(event);
 }
 
@@ -104,14 +105,16 @@ void TitleBar::mouseReleaseEvent(QMouseEvent* event) {
     QWidget::mouseReleaseEvent(event);
 }
 
-void TitleBar::start_move(QPoint pointer) {
-    _drag_x = pointer.x();
-    _drag_y = pointer.y();
+// The window follows the pointer by where it is on screen. A move event's place in the window is
+// reckoned from where the window was when the event was made, which may be before the last move
+// took effect: adding those up ran the window ahead of the pointer under Wine 10.
+void TitleBar::start_move(QPoint pointer_on_screen) {
+    _press_on_screen = pointer_on_screen;
+    _window_at_press = window()->pos();
 }
 
-void TitleBar::do_move(QPoint pointer) {
-    QWidget* root = window();
-    root->move(root->x() + pointer.x() - _drag_x, root->y() + pointer.y() - _drag_y);
+void TitleBar::do_move(QPoint pointer_on_screen) {
+    window()->move(_window_at_press + pointer_on_screen - _press_on_screen);
 }
 
 void TitleBar::paintEvent(QPaintEvent*) {

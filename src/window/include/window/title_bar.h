@@ -56,16 +56,16 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void start_move(QPoint pointer);
-    void do_move(QPoint pointer);
+    void start_move(QPoint pointer_on_screen);
+    void do_move(QPoint pointer_on_screen);
 
     QString _title;
     TextButton* _minimize;
     TextButton* _close;
     mutable std::optional<int> _title_width;  // measured when first needed
     bool _dragging = false;
-    int _drag_x = 0;  // pointer position inside the bar at the press
-    int _drag_y = 0;
+    QPoint _press_on_screen;  // where the pointer was pressed, on screen
+    QPoint _window_at_press;  // where the window was then
 };
 
 }  // namespace velmaris

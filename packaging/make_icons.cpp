@@ -1,6 +1,7 @@
 // Writes the application icon as PNGs of the sizes a desktop looks for, and as the Windows
-// program's .ico (16 to 256 px), from the same drawing as the tray icon: make_icons OUTDIR
+// program's .ico, from the same drawing as the window's and the tray's icon: make_icons OUTDIR
 #include "icon/app_image.h"
+#include "identity/identity.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QtEndian>
 
 #include <cstdio>
+#include <iterator>
 
 namespace {
 
@@ -56,7 +58,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+    for (int size : velmaris::identity::DESKTOP_ICON_SIZES) {
         const QString file = out.filePath(QStringLiteral("icon-%1.png").arg(size));
         if (!velmaris::draw_app_image(size, true).save(file)) {
             std::fprintf(stderr, "make_icons: cannot write %s\n", qPrintable(file));
@@ -64,7 +66,9 @@ int main(int argc, char** argv) {
         }
     }
     const QString ico = out.filePath(QStringLiteral("velmaris-monitor.ico"));
-    if (!write_ico(ico, {16, 20, 24, 32, 48, 64, 128, 256})) {  // 20: Windows at 125 %
+    const QList<int> ico_sizes(std::begin(velmaris::identity::WINDOWS_ICON_SIZES),
+                               std::end(velmaris::identity::WINDOWS_ICON_SIZES));
+    if (!write_ico(ico, ico_sizes)) {
         std::fprintf(stderr, "make_icons: cannot write %s\n", qPrintable(ico));
         return 1;
     }

@@ -1,6 +1,7 @@
 // Hiding to the tray, under a real X server with a real tray host (trayer): the icon, its menu,
 // restoring the window where it was, and leaving from the menu.
 #include "icon/app_image.h"
+#include "identity/identity.h"
 #include "tray/tray.h"
 
 #include "testkit.h"
@@ -37,7 +38,7 @@ private:
 };
 
 void TrayTest::tray_image() {
-    const QImage image = velmaris::make_tray_image();
+    const QImage image = velmaris::draw_app_image(64, false);
     QCOMPARE(image.size(), QSize(64, 64));
     QVERIFY(image.hasAlphaChannel());
     const QColor teal(6, 160, 160, 255);
@@ -76,12 +77,13 @@ int dark_pixels(const QImage& image) {
 // middle still a letter, two pixels wide at the least.
 void TrayTest::small_sizes_keep_the_letter_data() {
     QTest::addColumn<int>("size");
-    for (const int size : velmaris::SMALL_ICON_SIZES) QTest::addRow("%d px", size) << size;
+    for (const int size : velmaris::identity::SMALL_ICON_SIZES)
+        QTest::addRow("%d px", size) << size;
 }
 
 void TrayTest::small_sizes_keep_the_letter() {
     QFETCH(int, size);
-    const QIcon icon = velmaris::make_tray_icon();
+    const QIcon icon = velmaris::draw_app_icon();
     QVERIFY2(icon.availableSizes().contains(QSize(size, size)), "an image of its own");
     const QImage image = icon.pixmap(size).toImage();
     QCOMPARE(image.size(), QSize(size, size));

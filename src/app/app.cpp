@@ -1,6 +1,7 @@
 #include "app.h"
 
 #include "icon/app_image.h"
+#include "identity/identity.h"
 #include "load_config.h"
 #include "platform/platform.h"
 #include "polling/worker.h"
@@ -78,13 +79,13 @@ void run(int argc, char** argv) {
     args.push_back(nullptr);
     default_handler = qInstallMessageHandler(message_handler);
     starting_gui = true;
-    QApplication::setApplicationName(TRAY_NAME);
+    QApplication::setApplicationName(identity::APPLICATION_NAME);
     QApplication app(app_argc, args.data());
     starting_gui = false;
     QApplication::setQuitOnLastWindowClosed(false);  // hidden in the tray is still running
     // The desktop entry task bars match the window to (its StartupWMClass is the application
     // name, the window's WM_CLASS).
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.velmaris.monitor"));
+    QGuiApplication::setDesktopFileName(identity::APP_ID);
 
     const Config config = load_config();
     Overlay overlay(config.titulo, config.hosts);

@@ -1,5 +1,7 @@
 #include "icon/app_image.h"
 
+#include "identity/identity.h"
+
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPixmap>
@@ -56,7 +58,7 @@ QImage draw_app_image(int size, bool smooth) {
 
 QIcon draw_app_icon() {
     QIcon icon;
-    for (const int size : SMALL_ICON_SIZES)
+    for (const int size : identity::SMALL_ICON_SIZES)
         icon.addPixmap(QPixmap::fromImage(draw_app_image(size, true)));
     for (const int size : {64, 128}) icon.addPixmap(QPixmap::fromImage(draw_app_image(size, true)));
     return icon;

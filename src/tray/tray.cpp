@@ -9,17 +9,6 @@
 
 namespace velmaris {
 
-QImage make_tray_image() {
-    return draw_app_image(64, false);  // plain pixels: the tray shows the exact colours
-}
-
-QIcon make_tray_icon() {
-    QIcon icon(QPixmap::fromImage(make_tray_image()));
-    for (const int size : SMALL_ICON_SIZES)
-        icon.addPixmap(QPixmap::fromImage(draw_app_image(size, true)));
-    return icon;
-}
-
 Tray::Tray(QWidget* window, QString title, QObject* parent)
     : QObject(parent), _window(window), _title(std::move(title)) {
     _menu.addAction(QStringLiteral("Restaurar"), this, &Tray::on_restore);
@@ -33,7 +22,7 @@ void Tray::minimize_to_tray() {
     if (!_host_watch) watch_tray_host();
     _window->hide();
     remove_icon();
-    _tray_icon = std::make_unique<QSystemTrayIcon>(make_tray_icon());
+    _tray_icon = std::make_unique<QSystemTrayIcon>(draw_app_icon());
     _tray_icon->setToolTip(_title);
     _tray_icon->setContextMenu(&_menu);
     _tray_icon->show();

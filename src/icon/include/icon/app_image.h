@@ -1,5 +1,5 @@
 // The application's image: a teal disc with a black "V", on transparency. One drawing serves
-// the tray icon and the icons the package installs.
+// the window's and the tray's icon and the icons the packages install.
 #pragma once
 
 #include <QIcon>
@@ -15,10 +15,8 @@ namespace velmaris {
 // antialiases the edges; without it every pixel has exactly one of the three colours.
 QImage draw_app_image(int size, bool smooth);
 
-// The sizes below 64 that are drawn for their size, for icons made of several images.
-inline constexpr int SMALL_ICON_SIZES[] = {16, 20, 24, 32, 48};
-
-// The program's icon for its windows (task bars, window lists, Alt+Tab), in the sizes they use.
+// The program's icon, for its windows (task bars, window lists, Alt+Tab) and for the tray: the
+// sizes below 64 drawn for their size (identity::SMALL_ICON_SIZES), then 64 and 128.
 QIcon draw_app_icon();
 
 }  // namespace velmaris

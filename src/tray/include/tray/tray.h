@@ -2,8 +2,6 @@
 // ("Salir"). Polling goes on meanwhile.
 #pragma once
 
-#include <QIcon>
-#include <QImage>
 #include <QMenu>
 #include <QObject>
 #include <QString>
@@ -14,14 +12,6 @@ class QSystemTrayIcon;
 class QWidget;
 
 namespace velmaris {
-
-inline const QString TRAY_NAME = QStringLiteral("velmaris_monitor");
-
-// 64 by 64: a teal disc with a black "V", on transparency.
-QImage make_tray_image();
-// The tray's icon: that image, and the sizes trays draw it at (16 to 48 px), each drawn for its
-// size, so that a tray never scales the 64 px image down until the "V" is gone.
-QIcon make_tray_icon();
 
 class TrayHostWatch;
 

@@ -145,6 +145,18 @@ std::optional<x::Window> only_program_window() {
     return x::Window{ids.first(), *geometry};
 }
 
+// The tray icon's menu: the icon, found by its teal disc in the panel, pressed with the right
+// button; the menu is the one window of the program's class on screen while the main window
+// hides.
+std::optional<x::Window> tray_menu(const QRect& panel) {
+    std::optional<QPoint> icon;
+    if (!testkit::wait_until([&] { return (icon = teal_in(panel)).has_value(); }, 15s)) return {};
+    x::click(*icon, 3);
+    std::optional<x::Window> menu;
+    testkit::wait_until([&] { return (menu = only_program_window()).has_value(); }, 10s);
+    return menu;
+}
+
 // Once the window is drawn (Wine maps it before it paints).
 void click_close(const x::Window& window) {
     testkit::screen::click_glyph(window.geometry, QStringLiteral("#ff4040"));
@@ -384,13 +396,8 @@ void WineTest::salir_from_the_tray() {
     testkit::screen::click_glyph(window.geometry, QStringLiteral("#ffff00"));
     QTRY_VERIFY_WITH_TIMEOUT(!x::is_viewable(window.id), 10000);
 
-    // The icon, found by its teal disc in the panel; its menu, the one window of the program's
-    // class on screen while the main window hides.
-    std::optional<QPoint> icon;
-    QTRY_VERIFY_WITH_TIMEOUT((icon = teal_in(panel->geometry)).has_value(), 15000);
-    x::click(*icon, 3);
-    std::optional<x::Window> menu;
-    QTRY_VERIFY_WITH_TIMEOUT((menu = only_program_window()).has_value(), 10000);
+    const std::optional<x::Window> menu = tray_menu(panel->geometry);
+    QVERIFY2(menu, "no tray menu");
     x::click(QPoint(menu->geometry.center().x(),
                     menu->geometry.top() + 3 * menu->geometry.height() / 4));
     monitor.program.expect_clean_exit(10s);
@@ -410,11 +417,8 @@ void WineTest::restaurar_brings_the_window_back_where_it_was() {
     testkit::screen::click_glyph(window.geometry, QStringLiteral("#ffff00"));
     QTRY_VERIFY_WITH_TIMEOUT(!x::is_viewable(window.id), 10000);
 
-    std::optional<QPoint> icon;
-    QTRY_VERIFY_WITH_TIMEOUT((icon = teal_in(panel->geometry)).has_value(), 15000);
-    x::click(*icon, 3);
-    std::optional<x::Window> menu;
-    QTRY_VERIFY_WITH_TIMEOUT((menu = only_program_window()).has_value(), 10000);
+    const std::optional<x::Window> menu = tray_menu(panel->geometry);
+    QVERIFY2(menu, "no tray menu");
     x::click(
         QPoint(menu->geometry.center().x(), menu->geometry.top() + menu->geometry.height() / 4));
     QTRY_VERIFY_WITH_TIMEOUT(x::is_viewable(window.id), 10000);

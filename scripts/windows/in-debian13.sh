@@ -103,7 +103,9 @@ inside() {
     echo "   $((SECONDS - begun)) s, kept as $tarball"
 ) 9>"$cache/.lock-trixie-windows"
 
+begun=$SECONDS
 unpack "$tarball"
 status=0
 inside "$@" || status=$?
+echo "== Debian 13 system: $((SECONDS - begun)) s for $*"
 exit "$status"

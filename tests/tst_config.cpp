@@ -253,7 +253,16 @@ void ConfigTest::file_on_disk() {
 
 #ifdef Q_OS_UNIX
 // What stands at config.json, made in `dir`.
-enum class Special { Fifo, LinkToZero, LinkToRandom, Sparse3G, ObjectThenGigabytes, Dangling };
+enum class Special {
+    Fifo,
+    LinkToZero,
+    LinkToRandom,
+    Sparse3G,
+    ObjectThenGigabytes,
+    Dangling,
+    Folder,
+    JustOverTheLimit,
+};
 Q_DECLARE_METATYPE(Special)
 
 void ConfigTest::not_a_plain_file_data() {
@@ -266,6 +275,9 @@ void ConfigTest::not_a_plain_file_data() {
     QTest::newRow("object, then gigabytes")
         << Special::ObjectThenGigabytes << "el archivo es demasiado grande (3 GB)";
     QTest::newRow("link to nowhere") << Special::Dangling << "";
+    QTest::newRow("folder") << Special::Folder << "no se puede abrir el archivo: es una carpeta";
+    QTest::newRow("one byte over 16 MiB")
+        << Special::JustOverTheLimit << "el archivo es demasiado grande (17 MB)";
 }
 
 // None of these may block or fill memory: each is read on a thread of its own, and a read
@@ -281,6 +293,15 @@ void ConfigTest::not_a_plain_file() {
         case Special::LinkToZero: QVERIFY(QFile::link("/dev/zero", path)); break;
         case Special::LinkToRandom: QVERIFY(QFile::link("/dev/urandom", path)); break;
         case Special::Dangling: QVERIFY(QFile::link(dir.filePath("nothing"), path)); break;
+        case Special::Folder: QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("config.json"))); break;
+        case Special::JustOverTheLimit: {
+            // A valid object, padded with spaces to one byte past 16 MiB.
+            const QByteArray object = R"({"titulo":"x"})";
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(object + QByteArray(16 * 1024 * 1024 + 1 - object.size(), ' '));
+            break;
+        }
         case Special::Sparse3G:
         case Special::ObjectThenGigabytes: {
             QFile file(path);

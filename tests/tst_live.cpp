@@ -4,6 +4,9 @@
 #include "testkit.h"
 
 #include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -77,6 +80,7 @@ private slots:
     void cleanup() { testkit::answer_on_loopback(); }
     void host_goes_down_and_comes_back_data();
     void host_goes_down_and_comes_back();
+    void example_configuration();
 };
 
 void LiveTest::host_goes_down_and_comes_back_data() {
@@ -120,6 +124,33 @@ void LiveTest::host_goes_down_and_comes_back() {
     QCOMPARE(up.lost_flashes, 0);
     QVERIFY(!up.status_touched);
     QCOMPARE(up.last.lost + up.last.back, 0);  // back in #202020
+}
+
+// examples/config.json as it ships: only loopback addresses, which answer in green, and
+// 255.255.255.255, which ping refuses to send to, in red.
+void LiveTest::example_configuration() {
+    QFile file(QStringLiteral(VELMARIS_EXAMPLE_CONFIG));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray json = file.readAll();
+    const QJsonArray hosts = QJsonDocument::fromJson(json).object().value(u"hosts").toArray();
+    QCOMPARE(hosts.size(), 4);
+    int loopback = 0;
+    for (const QJsonValue& host : hosts) {
+        const QString ip = host[u"ip"].toString();
+        const bool on_loopback =
+            ip == u"::1" ||
+            QRegularExpression(QStringLiteral(R"(^127(\.\d{1,3}){3}$)")).match(ip).hasMatch();
+        QVERIFY2(on_loopback || ip == u"255.255.255.255", qPrintable(ip));
+        loopback += on_loopback;
+    }
+    testkit::Program program(json);
+    program.start();
+    const auto window = program.window(QStringLiteral("Monitor de Red - VELMARIS"), 10s);
+    QVERIFY(window);
+    QCOMPARE(window->geometry.size(), QSize(440, 56 + 30 * 4));
+    QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window->geometry), 4, 10000);
+    QCOMPARE(testkit::screen::status_rows(window->geometry, {QStringLiteral("#00ff00")}), loopback);
+    QCOMPARE(testkit::screen::status_rows(window->geometry, {QStringLiteral("#ff5555")}), 1);
 }
 
 QTEST_MAIN(LiveTest)

@@ -22,6 +22,8 @@ private slots:
     void messages_in_c_locale();
     void hung_or_runaway_ping_is_an_error_data();
     void hung_or_runaway_ping_is_an_error();
+    void limits_as_shipped_data();
+    void limits_as_shipped();
 
 private:
     QTemporaryDir _bin;
@@ -133,6 +135,35 @@ void ProbeTest::hung_or_runaway_ping_is_an_error() {
     // The limits are far above a real probe: one that answers in its own time is read as usual.
     use_stand_in(QStringLiteral("sleep 1; echo 'time=1000 ms'\n"));
     QCOMPARE(ping_safe(QStringLiteral("127.0.0.1")), (ProbeResult{true, "1000 ms"}));
+}
+
+// The limits a user meets: 1 MiB of output is read, a byte more is Error; a ping still silent
+// after 20 s is Error, not left to end in its own time.
+void ProbeTest::limits_as_shipped_data() {
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("msg");
+    QTest::addColumn<int>("ends_after_ms");  // the least time it takes
+    const QString filler = QStringLiteral("head -c %1 /dev/zero | tr '\\0' x; echo 'time=1 ms'");
+    // The reply line, its newline included, is 10 bytes.
+    QTest::newRow("1 MiB in all") << filler.arg((1 << 20) - 10) << true << "1 ms" << 0;
+    QTest::newRow("a byte over 1 MiB") << filler.arg((1 << 20) - 9) << false << PROBE_ERROR << 0;
+    QTest::newRow("silent past 20 s") << "exec sleep 30" << false << PROBE_ERROR << 19'900;
+}
+
+void ProbeTest::limits_as_shipped() {
+    QFETCH(QString, script);
+    QFETCH(bool, ok);
+    QFETCH(QString, msg);
+    QFETCH(int, ends_after_ms);
+    use_stand_in(script + u'\n');
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(ping_safe(QStringLiteral("127.0.0.1")), (ProbeResult{ok, msg}));
+    const qint64 took = clock.elapsed();
+    QVERIFY2(took >= ends_after_ms, qPrintable(QString::number(took)));
+    if (ends_after_ms && testkit::TIMING_CHECKED)
+        QVERIFY2(took < 25'000, qPrintable(QString::number(took)));
 }
 
 QTEST_GUILESS_MAIN(ProbeTest)

@@ -283,6 +283,9 @@ void ProgramTest::no_display_one_line() {
     program.process().start();
     QString err;
     expect_one_line_failure(program, err);
+    QCOMPARE(err, QStringLiteral(
+                      "velmaris-monitor: no se puede abrir la pantalla gráfica (¿está definida "
+                      "DISPLAY?)\n"));
 }
 
 // DISPLAY is set and the X server is there, but the platform asked for cannot start: the line

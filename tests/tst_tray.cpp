@@ -27,6 +27,7 @@ private slots:
     void no_tray_host_keeps_the_window();
     void hide_restore_and_leave();
     void tray_host_goes_away_while_hidden();
+    void statuses_change_while_hidden();
     void cleanupTestCase() { stop_tray_host(); }
 
 private:
@@ -231,6 +232,58 @@ void TrayTest::tray_host_goes_away_while_hidden() {
     x::click(*minimise);
     QTRY_VERIFY(!x::is_viewable(window->id));
     QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 1);
+}
+
+// Polling goes on behind the tray icon and the hidden rows follow it: the host stops answering
+// while the window is hidden, then every later probe hangs, so that nothing new comes after
+// Restaurar; the restored row shows the failure it learned while hidden.
+void TrayTest::statuses_change_while_hidden() {
+    start_tray_host();
+    QTemporaryDir bin;
+    const QString up = bin.filePath(QStringLiteral("up"));
+    const QString down_seen = bin.filePath(QStringLiteral("down-seen"));
+    const QString hanging = bin.filePath(QStringLiteral("hanging"));
+    QFile(up).open(QIODevice::WriteOnly);
+    testkit::write_script(
+        bin.path(), QStringLiteral("ping"),
+        QStringLiteral("if [ -e '%1' ]; then echo 'icmp_seq=1 ttl=64 time=1.5 ms'; "
+                       "elif [ ! -e '%2' ]; then echo '1 packets transmitted, 0 received'; "
+                       "touch '%2'; else touch '%3'; exec sleep 60; fi\n")
+            .arg(up, down_seen, hanging));
+    testkit::Program program(
+        R"({"titulo":"Bandeja","intervalo_ping":1,"hosts":[{"name":"a","ip":"127.0.0.1"}]})");
+    program.prepend_path(bin.path());
+    program.start();
+    const auto window = program.window(TITLE, 10s);
+    QVERIFY(window);
+    const QRect body = window->geometry;
+    QTRY_VERIFY(x::count_color(x::grab(body), QColor("#00ff00").rgb()) > 10);
+    const auto minimise = testkit::screen::drawn_glyph(body, "#ffff00");
+    QVERIFY(minimise);
+    x::click(*minimise);
+    QTRY_VERIFY(!x::is_viewable(window->id));
+    QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 1);
+    const x::Window icon = testkit::screen::program_windows(_panel).first();
+
+    // The failing probe ran while hidden, and the next one started a pass later: its result
+    // reached the hidden row by then.
+    QFile::remove(up);
+    QVERIFY(testkit::wait_until([&] { return QFile::exists(hanging); }, 10s));
+    QVERIFY(QFile::exists(down_seen));
+
+    const QRect screen(0, 0, 1280, 1024);
+    x::click(icon.geometry.center(), 3);
+    QTRY_COMPARE(testkit::screen::program_windows(screen).size(), 2);  // the icon and its menu
+    x::Window menu{};
+    for (const x::Window& w : testkit::screen::program_windows(screen))
+        if (w.id != icon.id) menu = w;
+    x::click(QPoint(menu.geometry.center().x(), menu.geometry.top() + menu.geometry.height() / 4));
+    QTRY_VERIFY(x::is_viewable(window->id));
+    QTRY_VERIFY(x::count_color(x::grab(body), QColor("#ff5555").rgb()) > 10);
+    QCOMPARE(x::count_color(x::grab(body), QColor("#00ff00").rgb()), 0);
+    x::mouse_move(body.center());
+    testkit::screen::click_glyph(body, "#ff4040");
+    program.expect_clean_exit(5s);
 }
 
 QTEST_MAIN(TrayTest)

@@ -106,6 +106,8 @@ private slots:
     void press_on_title_does_not_drag();
     void credits_open_the_web_page();
     void keyboard_reaches_and_presses_each_button();
+    void focus_frame_in_each_buttons_own_colour();
+    void title_bar_shows_the_title();
     void blink_sequence();
     void overlapping_blinks_end_in_bg();
     void work_waits_for_the_first_frame();
@@ -377,6 +379,61 @@ void WindowTest::keyboard_reaches_and_presses_each_button() {
     x::key(QStringLiteral("Tab"));  // round again to ➖
     QTRY_VERIFY(overlay->btn_min()->hasFocus());
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+}
+
+// The frame that shows the keyboard's focus runs all round the button, in the button's own
+// colour: yellow for ➖, red for ❌, cyan for the credits.
+void WindowTest::focus_frame_in_each_buttons_own_colour() {
+    const auto overlay = show_overlay(entries(1));
+    overlay->activateWindow();
+    QTRY_VERIFY(overlay->isActiveWindow());
+    const QList<std::pair<TextButton*, QString>> buttons{{overlay->btn_min(), MIN_COLOR},
+                                                         {overlay->btn_close(), CLOSE_COLOR},
+                                                         {overlay->creditos(), CREDITS_COLOR}};
+    for (const auto& [button, color] : buttons) {
+        x::key(QStringLiteral("Tab"));
+        QTRY_VERIFY2(button->hasFocus(), qPrintable(button->accessibleName()));
+        const QRgb rgb = QColor(color).rgb();
+        QString seen;
+        const auto framed = [&] {
+            const QImage shot = grab_widget(button);
+            const int w = shot.width(), h = shot.height();
+            const int top = x::count_color(shot, rgb, QRect(0, 0, w, 1));
+            const int bottom = x::count_color(shot, rgb, QRect(0, h - 1, w, 1));
+            const int left = x::count_color(shot, rgb, QRect(0, 0, 1, h));
+            const int right = x::count_color(shot, rgb, QRect(w - 1, 0, 1, h));
+            seen = QStringLiteral("%1: %2 %3 %4 %5 of %6 x %7")
+                       .arg(button->accessibleName())
+                       .arg(top)
+                       .arg(bottom)
+                       .arg(left)
+                       .arg(right)
+                       .arg(w)
+                       .arg(h);
+            return top == w && bottom == w && left == h && right == h;
+        };
+        QTRY_VERIFY2(framed(), qPrintable(seen));
+    }
+}
+
+// The bar shows the configured title at its left, in cyan, as Qt draws that text in the bar's
+// bold face.
+void WindowTest::title_bar_shows_the_title() {
+    const auto overlay = show_overlay({});
+    const TitleBar* bar = overlay->bar();
+    const QRect part = bar->title_rect();
+    QVERIFY(part.left() < 16);
+    QImage expected(part.size() * bar->devicePixelRatio(), QImage::Format_RGB32);
+    expected.setDevicePixelRatio(bar->devicePixelRatio());
+    expected.fill(QColor(BG));
+    QPainter painter(&expected);
+    painter.setFont(bar->font());
+    painter.setPen(QColor(TITLE_COLOR));
+    painter.drawText(QRect(QPoint(0, 0), part.size()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Monitor de prueba"));
+    painter.end();
+    QVERIFY(x::count_color(expected, QColor(TITLE_COLOR).rgb()) > 20);
+    QTRY_COMPARE(grab_part(bar, part), expected);
 }
 
 // Two flashes of the colour over about 0.4 s on the frame, name and address, never on the

@@ -153,10 +153,13 @@ EOF
         echo "   Exec=$command"
         shows_window "the program" "$command" 120
         quiet_start
-        # The rows need the system's ping, which the package brings: found and working for the
-        # user the program runs as (loopback only).
-        as "$user" 'ping -c 1 -W 1 127.0.0.1' >"$FRESH_LOG/ping.log" 2>&1 || {
-            echo "   the package leaves no working ping for $user:" >&2
+        # The rows need the system's ping, which the package brings: on the user's PATH, and
+        # answering loopback. It answers as root here: whether a user may open its socket is
+        # the booted system's setting (on Debian 13 from linux-sysctl-defaults, which ping
+        # recommends and a boot applies), not the package's, and this system never boots.
+        as "$user" 'command -v ping' >"$FRESH_LOG/ping.log" 2>&1 &&
+            as root 'ping -c 1 -W 1 127.0.0.1' >>"$FRESH_LOG/ping.log" 2>&1 || {
+            echo "   the package brings no ping on $user's PATH that answers:" >&2
             cat "$FRESH_LOG/ping.log" >&2
             exit 1
         }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Runs ctest in the current build folder (arguments go to it) and then names every suite that
-# did not run and why (QtTest's SKIP lines). A skip is no pass: under CI it fails the run.
+# did not run and why (the reason tests/qtest-status.sh gives). A skip is no pass: under CI it
+# fails the run.
 set -euo pipefail
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
@@ -14,7 +15,7 @@ if ((${#skipped[@]})); then
     for name in "${skipped[@]}"; do
         # Each suite's output stands in LastTest.log after a line "N/M Testing: NAME".
         reason=$(awk -v name="$name" '$2 == "Testing:" { on = ($3 == name) }
-                                      on && /^SKIP / { sub(/^SKIP +: /, ""); print; exit }' \
+                                      on && sub(/^qtest-status: skipped: /, "") { print; exit }' \
             Testing/Temporary/LastTest.log)
         echo "   $name: ${reason:-no reason given}"
     done

@@ -21,6 +21,19 @@ export VELMARIS_WINDOWS_BUILD=$build
 wine64=/usr/lib/wine/wine64
 runtime="Z:$build/qt/bin;Z:$build/packaging/windows/runtime"
 passed=0 failed=0 skipped=()
+# judge NAME STATUS OUTPUT: counts a suite run by tests/qtest-status.sh by the status it passed
+# on (77: skipped, its reason on the last line of OUTPUT).
+judge() {
+    local line
+    line=$(grep -m1 '^qtest-status: Totals:' "$3" | sed 's/^qtest-status: //')
+    [[ $1 == tst_wine ]] || echo "== $1: ${line:-no result}"
+    case $2 in
+        0) passed=$((passed + 1)) ;;
+        77) skipped+=("$1: $(sed -n 's/^qtest-status: skipped: //p' "$3")") ;;
+        *) [[ $1 == tst_wine ]] || cat "$3"
+           failed=$((failed + 1)) ;;
+    esac
+}
 # Each run: the suite, the locale Wine starts in, the Windows version it reports, and (for the
 # code-page runs) the OEM code page that locale must give and the one test function to run.
 runs=(
@@ -51,44 +64,24 @@ for run in "${runs[@]}"; do
         exe=$work/app/$suite.exe
         runner+=("$root/tests/with-x.sh")
     fi
-    # The suite and its wineserver inside the namespace; QtTest under Wine writes to a file.
-    set +e
+    # The suite and its wineserver inside the namespace; QtTest under Wine writes to a file,
+    # which tests/qtest-status.sh reads (status 0 without its totals is no pass).
+    rc=0
     WINEDLLOVERRIDES="winemenubuilder.exe=d" VELMARIS_WINDOWS_VERSION=$version \
         LANG=$locale LC_ALL=$locale VELMARIS_OEMCP=${oemcp:-} WINEPATH="$runtime" \
-        "${runner[@]}" sh -c '"$1" "$2" -o "$3,txt" $4; rc=$?; wineserver -w; exit $rc' \
-        run "$wine64" "$exe" "$work/result.txt" "${function:-}" >/dev/null 2>"$work/stderr"
-    rc=$?
-    set -e
-    totals=$(grep '^Totals' "$work/result.txt" 2>/dev/null || echo "no result")
-    echo "== $name (Wine): $totals"
-    if ((rc != 0)); then
-        grep -E -A3 '^FAIL' "$work/result.txt" 2>/dev/null || cat "$work/stderr"
-        failed=$((failed + 1))
-    elif [[ $totals == "no result" ]]; then
-        # Status 0 and no totals: the suite never ran to its end (or never started), no pass.
-        echo "   it ended with status 0 but wrote no result:"
-        cat "$work/stderr"
-        failed=$((failed + 1))
-    elif grep -q '^SKIP ' "$work/result.txt"; then
-        skipped+=("$name: $(grep -m1 '^SKIP ' "$work/result.txt" | sed 's/^SKIP *: //')")
-    else
-        passed=$((passed + 1))
-    fi
+        "$root/tests/qtest-status.sh" --file "$work/result.txt" "${runner[@]}" \
+        sh -c '"$1" "$2" -o "$3,txt" $4; rc=$?; wineserver -w; exit $rc' \
+        run "$wine64" "$exe" "$work/result.txt" "${function:-}" >"$work/status" || rc=$?
+    judge "$name (Wine)" "$rc" "$work/status"
     rm -rf "$work"
     unset WINEPREFIX WINEDEBUG
 done
 echo "== tst_wine: the program under Wine"
 log=$(mktemp)
-if "$root/tests/in-netns.sh" "$root/tests/with-x.sh" --wm "$linux_build/tests/tst_wine" -maxwarnings 0 |
-    tee "$log"; then
-    if grep -q '^SKIP ' "$log"; then
-        skipped+=("tst_wine: $(grep -m1 '^SKIP ' "$log" | sed 's/^SKIP *: //')")
-    else
-        passed=$((passed + 1))
-    fi
-else
-    failed=$((failed + 1))
-fi
+rc=0
+"$root/tests/qtest-status.sh" "$root/tests/in-netns.sh" "$root/tests/with-x.sh" --wm \
+    "$linux_build/tests/tst_wine" -maxwarnings 0 | tee "$log" || rc=$?
+judge tst_wine "$rc" "$log"
 rm -f "$log"
 # A skip is no pass: named here, and a failure under CI.
 for s in "${skipped[@]}"; do echo "== did not run: $s"; done

@@ -7,7 +7,7 @@ build=${BUILD_DIR:-$root/build}
 if [[ -z ${INSIDE_X:-} ]]; then
     "$root/scripts/setup.sh"
     "$root/scripts/build.sh"
-    INSIDE_X=1 exec "$root/tests/with-x.sh" "$0" "$@"
+    INSIDE_X=1 exec "$root/tests/run/with-x.sh" "$0" "$@"
 fi
 
 short=0

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs ctest in the current build folder (arguments go to it) and then names every suite that
-# did not run and why (the reason tests/qtest-status.sh gives). A skip is no pass: under CI it
+# did not run and why (the reason tests/run/qtest-status.sh gives). A skip is no pass: under CI it
 # fails the run.
 set -euo pipefail
 log=$(mktemp)

@@ -36,5 +36,5 @@ for f in /usr/bin/velmaris-monitor /usr/share/applications/com.velmaris.monitor.
     [[ -e $f ]] || { echo "missing after install: $f" >&2; exit 1; }
 done
 echo "== starting the installed program"
-VELMARIS_PROGRAM=/usr/bin/velmaris-monitor "$root/tests/with-x.sh" --wm \
+VELMARIS_PROGRAM=/usr/bin/velmaris-monitor "$root/tests/run/with-x.sh" --wm \
     "$build/tests/tst_program" no_config_empty_window_and_close exit_is_immediate_while_a_probe_runs

@@ -8,7 +8,7 @@ out=${1:-$root/docs}
 if [[ -z ${INSIDE_X:-} ]]; then
     "$root/scripts/setup.sh"
     "$root/scripts/build.sh"
-    INSIDE_X=1 exec "$root/tests/with-x.sh" "$0" "$out"
+    INSIDE_X=1 exec "$root/tests/run/with-x.sh" "$0" "$out"
 fi
 
 trayer --edge top --align right --widthtype pixel --width 120 --height 32 --transparent false &

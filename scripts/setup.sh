@@ -28,7 +28,7 @@ tests=(
     clang libclang-rt-dev
     # packaging: the .deb's library dependencies and the metadata checks
     dpkg-dev file appstream desktop-file-utils
-    # the README's commands on a fresh minimal Debian (tests/fresh-system.sh)
+    # the README's commands on a fresh minimal Debian (tests/run/fresh-system.sh)
     debootstrap
 )
 case ${1:-all} in

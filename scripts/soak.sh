@@ -10,4 +10,4 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 minutes=${1:-30}
 # QtTest's own limit for one test function, in ms: the run plus ten minutes for the checks.
 export QTEST_FUNCTION_TIMEOUT=$(((minutes + 10) * 60000))
-SOAK_MINUTES=$minutes exec "$root/tests/with-x.sh" "${BUILD_DIR:-$root/build}/tests/soak" -maxwarnings 0
+SOAK_MINUTES=$minutes exec "$root/tests/run/with-x.sh" "${BUILD_DIR:-$root/build}/tests/soak" -maxwarnings 0

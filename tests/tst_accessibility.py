@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """What a screen reader finds in the window, read through AT-SPI: run under an X server
-(tests/with-x.sh), on a session bus of its own (dbus-run-session) with the accessibility bus
-started, and a StatusNotifierItem tray (tests/with-x.sh --sni). The window bears its title,
+(tests/run/with-x.sh), on a session bus of its own (dbus-run-session) with the accessibility bus
+started, and a StatusNotifierItem tray (tests/run/with-x.sh --sni). The window bears its title,
 each row reads as it shows (name, address, status) and follows the status, and the two glyphs
 and the credits are push buttons that say what they do; their press action does what the left
 button does: the credits open the web page, the minimise glyph hides the window to the tray,

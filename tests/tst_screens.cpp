@@ -1,4 +1,4 @@
-// Monitors that come and go while the program runs: a real X server (wide, tests/with-x.sh
+// Monitors that come and go while the program runs: a real X server (wide, tests/run/with-x.sh
 // --wide) whose RandR monitors the test lays out and changes with xrandr, as a laptop with a
 // second monitor at its right that is unplugged, or whose resolution is lowered. Run with
 // openbox and with no window manager. The window's bar must stay where the user can grab it.

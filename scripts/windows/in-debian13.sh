@@ -56,7 +56,7 @@ fi
 bare=$("$root/scripts/bare-system.sh" trixie)
 cache=$(dirname "$bare")
 # Downloaded packages are kept in a folder of the leg's own (apt locks its folder for the whole
-# of an install, and tests/fresh-system.sh's Debian 13 may be installing beside it), which takes
+# of an install, and tests/run/fresh-system.sh's Debian 13 may be installing beside it), which takes
 # links to what that one has downloaded already.
 archives=$cache/apt-archives-trixie-windows
 digest=$(cat "$root/scripts/setup.sh" "$root/scripts/windows/setup.sh" "$root/scripts/install-packages.sh" |

@@ -21,7 +21,7 @@ export VELMARIS_WINDOWS_BUILD=$build
 wine64=/usr/lib/wine/wine64
 runtime="Z:$build/qt/bin;Z:$build/packaging/windows/runtime"
 passed=0 failed=0 skipped=()
-# judge NAME STATUS OUTPUT: counts a suite run by tests/qtest-status.sh by the status it passed
+# judge NAME STATUS OUTPUT: counts a suite run by tests/run/qtest-status.sh by the status it passed
 # on (77: skipped, its reason on the last line of OUTPUT).
 judge() {
     local line
@@ -57,19 +57,19 @@ for run in "${runs[@]}"; do
     # The style suite runs from a copy of the portable folder, which its plugins come from, and
     # shows a window: on an X server of its own.
     exe=$build/$suite.exe
-    runner=("$root/tests/in-netns.sh")
+    runner=("$root/tests/run/in-netns.sh")
     if [[ $suite == tst_windows_style ]]; then
         cp -a "$build/deploy" "$work/app"
         cp "$exe" "$work/app/"
         exe=$work/app/$suite.exe
-        runner+=("$root/tests/with-x.sh")
+        runner+=("$root/tests/run/with-x.sh")
     fi
     # The suite and its wineserver inside the namespace; QtTest under Wine writes to a file,
-    # which tests/qtest-status.sh reads (status 0 without its totals is no pass).
+    # which tests/run/qtest-status.sh reads (status 0 without its totals is no pass).
     rc=0
     WINEDLLOVERRIDES="winemenubuilder.exe=d" VELMARIS_WINDOWS_VERSION=$version \
         LANG=$locale LC_ALL=$locale VELMARIS_OEMCP=${oemcp:-} WINEPATH="$runtime" \
-        "$root/tests/qtest-status.sh" --file "$work/result.txt" "${runner[@]}" \
+        "$root/tests/run/qtest-status.sh" --file "$work/result.txt" "${runner[@]}" \
         sh -c '"$1" "$2" -o "$3,txt" $4; rc=$?; wineserver -w; exit $rc' \
         run "$wine64" "$exe" "$work/result.txt" "${function:-}" >"$work/status" || rc=$?
     judge "$name (Wine)" "$rc" "$work/status"
@@ -79,7 +79,7 @@ done
 echo "== tst_wine: the program under Wine"
 log=$(mktemp)
 rc=0
-"$root/tests/qtest-status.sh" "$root/tests/in-netns.sh" "$root/tests/with-x.sh" --wm \
+"$root/tests/run/qtest-status.sh" "$root/tests/run/in-netns.sh" "$root/tests/run/with-x.sh" --wm \
     "$linux_build/tests/tst_wine" -maxwarnings 0 | tee "$log" || rc=$?
 judge tst_wine "$rc" "$log"
 rm -f "$log"

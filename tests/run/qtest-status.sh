@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a QtTest suite (behind its runner) and passes its status on; the one place that reads
 # QtTest's own lines:
-#   tests/qtest-status.sh [--file RESULT] RUNNER... SUITE ARGS...
+#   tests/run/qtest-status.sh [--file RESULT] RUNNER... SUITE ARGS...
 # A suite that passed but skipped a case ends with status 77, which CTest shows as skipped
 # (SKIP_RETURN_CODE): a skip never reads as a pass, and a failure beside a skip stays a failure.
 # Its last line then says why: "qtest-status: skipped: REASON" (scripts/ctest-checked.sh and
@@ -12,7 +12,7 @@
 set -uo pipefail
 result=
 if [[ ${1:-} == --file ]]; then
-    result=${2:?usage: tests/qtest-status.sh [--file RESULT] RUNNER... SUITE ARGS...}
+    result=${2:?usage: tests/run/qtest-status.sh [--file RESULT] RUNNER... SUITE ARGS...}
     shift 2
 fi
 out=$(mktemp)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The README's commands, or the .deb, on a Debian that has never seen the project, as a new user
 # meets them:
-#   tests/fresh-system.sh RELEASE [--user] [--suite | --deb FILE]
+#   tests/run/fresh-system.sh RELEASE [--user] [--suite | --deb FILE]
 # A minimal RELEASE (bookworm, trixie) made by debootstrap with git and sudo added, a clone of
 # this repository's HEAD in it, and an X server of our own outside it to show the window on. The
 # first command, scripts/run.sh, runs as root, or with --user as a user who has sudo; it must
@@ -18,7 +18,7 @@
 # mount namespace of their own, so that nothing outside ever sees them, and removing the system
 # afterwards cannot reach through them.
 set -euo pipefail
-root=$(cd "$(dirname "$0")/.." && pwd)
+root=$(cd "$(dirname "$0")/../.." && pwd)
 
 if [[ ${1:-} == --inside ]]; then
     inside=1
@@ -26,7 +26,7 @@ if [[ ${1:-} == --inside ]]; then
 else
     inside=0
 fi
-release=${1:?usage: tests/fresh-system.sh RELEASE [--user] [--suite | --deb FILE]}
+release=${1:?usage: tests/run/fresh-system.sh RELEASE [--user] [--suite | --deb FILE]}
 shift
 options=("$@")  # for the run inside the mount namespace
 user=root suite=0 deb=
@@ -203,7 +203,7 @@ EOF
     exit 0
 fi
 
-[[ $(id -u) -eq 0 ]] || { echo "tests/fresh-system.sh needs root (debootstrap, mounts, chroot)" >&2; exit 1; }
+[[ $(id -u) -eq 0 ]] || { echo "tests/run/fresh-system.sh needs root (debootstrap, mounts, chroot)" >&2; exit 1; }
 "$root/scripts/install-packages.sh" xvfb x11-utils git
 
 begun=$SECONDS

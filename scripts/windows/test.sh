@@ -25,7 +25,7 @@ passed=0 failed=0 skipped=()
 # on (77: skipped, its reason on the last line of OUTPUT).
 judge() {
     local line
-    line=$(grep -m1 '^qtest-status: Totals:' "$3" | sed 's/^qtest-status: //')
+    line=$(sed -n 's/^qtest-status: \(Totals:.*\)/\1/p' "$3" | head -n 1)
     [[ $1 == tst_wine ]] || echo "== $1: ${line:-no result}"
     case $2 in
         0) passed=$((passed + 1)) ;;

@@ -1,8 +1,8 @@
 #include "polling/worker.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
-
-#include <memory>
 
 #if defined(__SANITIZE_THREAD__)
 #define VELMARIS_TSAN 1
@@ -20,57 +20,60 @@ namespace velmaris {
 namespace {
 
 // ThreadSanitizer cannot see the locks of Qt's event queue (Qt is not built with it), so it is
-// told here that handing an update over happens before it is carried out: the two ends of one
-// hand-over name the same address, that of the HandOver in the queued call.
+// told here that posting an update happens before its delivery: the two ends of one hand-over
+// name the same address, the event's own. A posted event of the program's own, rather than a
+// functor queued with QMetaObject::invokeMethod, because that address must be one the program
+// allocates and frees itself: a queued functor lives in Qt's slot object, whose freeing on the
+// UI thread ThreadSanitizer then reports against the next call's writes on the polling thread
+// (seen in tst_ui_threads under ThreadSanitizer, one run in two).
 #ifdef VELMARIS_TSAN
-void handed_over(const void* at) {
-    __tsan_release(const_cast<void*>(at));
+void handed_over(void* event) {
+    __tsan_release(event);
 }
-void taken_over(const void* at) {
-    __tsan_acquire(const_cast<void*>(at));
+void taken_over(void* event) {
+    __tsan_acquire(event);
 }
 #else
-void handed_over(const void*) {}
-void taken_over(const void*) {}
+void handed_over(void*) {}
+void taken_over(void*) {}
 #endif
 
-using OnUi = std::function<void(int row, const RowUpdate&)>;
+const QEvent::Type ROW_UPDATE_EVENT = static_cast<QEvent::Type>(QEvent::registerEventType());
 
-// One row's update on its way to the UI thread, as plain values. QMetaObject::invokeMethod
-// moves it last into the call it queues, and calls it there: the move's end, on the polling
-// thread, is the last write before the hand-over, and the call's start, on the UI thread, comes
-// before any read of it. Move-only, so that no copy is queued in its place.
-class HandOver {
+struct RowUpdateEvent : QEvent {
+    RowUpdateEvent(int row_, RowUpdate update_)
+        : QEvent(ROW_UPDATE_EVENT), row(row_), update(std::move(update_)) {}
+    const int row;
+    const RowUpdate update;
+};
+
+// Lives on the UI thread (a child of the context) and carries out the updates posted to it.
+class RowUpdateReceiver : public QObject {
 public:
-    HandOver(std::shared_ptr<const OnUi> on_ui, int row, RowUpdate update)
-        : _on_ui(std::move(on_ui)), _row(row), _update(std::move(update)) {}
-    HandOver(HandOver&& other) noexcept
-        : _on_ui(std::move(other._on_ui)), _row(other._row), _update(std::move(other._update)) {
-        handed_over(this);
-    }
-    HandOver(const HandOver&) = delete;
-    HandOver& operator=(const HandOver&) = delete;
-    HandOver& operator=(HandOver&&) = delete;
-    ~HandOver() = default;
+    RowUpdateReceiver(QObject* context, std::function<void(int, const RowUpdate&)> on_ui)
+        : QObject(context), _on_ui(std::move(on_ui)) {}
 
-    void operator()() const {
-        taken_over(this);  // first: all of this was written on the polling thread
-        (*_on_ui)(_row, _update);
+    bool event(QEvent* event) override {
+        taken_over(event);  // first: even its type was written on the polling thread
+        if (event->type() != ROW_UPDATE_EVENT) return QObject::event(event);
+        const auto* update = static_cast<const RowUpdateEvent*>(event);
+        _on_ui(update->row, update->update);
+        return true;
     }
 
 private:
-    std::shared_ptr<const OnUi> _on_ui;
-    int _row;
-    RowUpdate _update;
+    const std::function<void(int, const RowUpdate&)> _on_ui;
 };
 
 }  // namespace
 
 UpdateFn on_ui_thread(QObject* context, std::function<void(int row, const RowUpdate&)> on_ui) {
-    auto shared = std::make_shared<const OnUi>(std::move(on_ui));
-    return [context, shared](int row, const RowUpdate& update) {
-        // Queued calls to one receiver are carried out in the order they were queued.
-        QMetaObject::invokeMethod(context, HandOver(shared, row, update), Qt::QueuedConnection);
+    auto* receiver = new RowUpdateReceiver(context, std::move(on_ui));
+    return [receiver](int row, const RowUpdate& update) {
+        auto* event = new RowUpdateEvent(row, update);
+        handed_over(event);
+        // Posted events to one receiver are delivered in the order they were posted.
+        QCoreApplication::postEvent(receiver, event);
     };
 }
 

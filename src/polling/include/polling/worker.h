@@ -26,10 +26,10 @@ using ProbeFn = std::function<ProbeResult(const QJsonValue& host)>;
 using UpdateFn = std::function<void(int row, const RowUpdate& update)>;
 
 // An UpdateFn that runs `on_ui` on the thread of `context` (the UI thread), in the order the
-// updates came: widgets are only ever touched there; the polling thread hands over plain
-// values. Call it on that thread. `context` must outlive the worker that calls it (updates
-// already queued go with `context`, those queued after it would reach a deleted receiver): the
-// program never destroys its window, and a test ends its worker first.
+// updates came: widgets are only ever touched there. Call it on that thread. `context` must
+// outlive the worker that calls it (updates already posted go with `context`, those posted
+// after it would reach a deleted receiver): the program never destroys its window, and a test
+// ends its worker first.
 UpdateFn on_ui_thread(QObject* context, std::function<void(int row, const RowUpdate&)> on_ui);
 
 class PollingWorker {

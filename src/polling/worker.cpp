@@ -25,7 +25,7 @@ namespace {
 // functor queued with QMetaObject::invokeMethod, because that address must be one the program
 // allocates and frees itself: a queued functor lives in Qt's slot object, whose freeing on the
 // UI thread ThreadSanitizer then reports against the next call's writes on the polling thread
-// (seen in tst_ui_threads under ThreadSanitizer, one run in two).
+// (seen in tst_ui_threads under ThreadSanitizer, in one run of ten; the posted event, in none).
 #ifdef VELMARIS_TSAN
 void handed_over(void* event) {
     __tsan_release(event);

@@ -45,6 +45,19 @@ QImage grab_part(const QWidget* w, const QRect& part) {
     return x::grab(on_screen(w, part));
 }
 
+// `text` as Qt itself draws it into a part of `size` in `w`'s font: in `color`, on the
+// background, left-aligned and centred in height, as the window draws its texts.
+QImage drawn_by_qt(const QWidget* w, const QString& text, QSize size, const QString& color) {
+    QImage image(size * w->devicePixelRatio(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(w->devicePixelRatio());
+    image.fill(QColor(BG));
+    QPainter painter(&image);
+    painter.setFont(w->font());
+    painter.setPen(QColor(color));
+    painter.drawText(QRect(QPoint(0, 0), size), Qt::AlignLeft | Qt::AlignVCenter, text);
+    return image;
+}
+
 std::unique_ptr<Overlay> show_overlay(const QList<HostEntry>& hosts, QPoint at = {100, 100}) {
     auto overlay = std::make_unique<Overlay>(QStringLiteral("Monitor de prueba"), hosts);
     overlay->move(at);
@@ -273,15 +286,8 @@ void WindowTest::cut_texts_end_in_an_ellipsis() {
     QVERIFY(metrics.horizontalAdvance(ip) > row->ip_rect().width());
     // Each part drawn as Qt elides its text into that width, in its colour on the row's.
     auto expected = [&](const QString& text, const QRect& part, const QString& color) {
-        QImage image(part.size() * row->devicePixelRatio(), QImage::Format_RGB32);
-        image.setDevicePixelRatio(row->devicePixelRatio());
-        image.fill(QColor(BG));
-        QPainter painter(&image);
-        painter.setFont(row->font());
-        painter.setPen(QColor(color));
-        painter.drawText(QRect(QPoint(0, 0), part.size()), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(text, Qt::ElideRight, part.width()));
-        return image;
+        return drawn_by_qt(row, metrics.elidedText(text, Qt::ElideRight, part.width()), part.size(),
+                           color);
     };
     QTRY_COMPARE(grab_part(row, row->name_rect()),
                  expected(name + u':', row->name_rect(), NAME_COLOR));
@@ -423,15 +429,8 @@ void WindowTest::title_bar_shows_the_title() {
     const TitleBar* bar = overlay->bar();
     const QRect part = bar->title_rect();
     QVERIFY(part.left() < 16);
-    QImage expected(part.size() * bar->devicePixelRatio(), QImage::Format_RGB32);
-    expected.setDevicePixelRatio(bar->devicePixelRatio());
-    expected.fill(QColor(BG));
-    QPainter painter(&expected);
-    painter.setFont(bar->font());
-    painter.setPen(QColor(TITLE_COLOR));
-    painter.drawText(QRect(QPoint(0, 0), part.size()), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Monitor de prueba"));
-    painter.end();
+    const QImage expected =
+        drawn_by_qt(bar, QStringLiteral("Monitor de prueba"), part.size(), TITLE_COLOR);
     QVERIFY(x::count_color(expected, QColor(TITLE_COLOR).rgb()) > 20);
     QTRY_COMPARE(grab_part(bar, part), expected);
 }

@@ -9,8 +9,8 @@ build_and_run=(
     # build (XFixes and Qt's D-Bus module: noticing when the desktop's tray host goes away)
     cmake ninja-build g++ qt6-base-dev libgl-dev libxcb1-dev libxcb-xfixes0-dev
     pkg-config
-    # run: Qt's X11 platform, the fonts, the system ping
-    qt6-qpa-plugins libxcb-cursor0 fonts-dejavu-core iputils-ping
+    # run: the fonts and the system ping (Qt's X11 platform comes with qt6-base-dev's libqt6gui6)
+    fonts-dejavu-core iputils-ping
 )
 tests=(
     # tests: a real X server (and xrandr for its monitors), window manager and tray host, pointer

@@ -13,19 +13,13 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 self=$root/scripts/windows/in-debian13.sh
+. "$root/scripts/unpacked-system.sh"
 
 # Inside the mount namespace: SYS is the unpacked system; COMMAND runs there as root.
 if [[ ${1:-} == --inside ]]; then
     shift
     sys=${DEBIAN13_SYS:?}
-    mount -t proc proc "$sys/proc"
-    for dir in sys dev dev/pts; do
-        mkdir -p "$sys/$dir"
-        mount --bind "/$dir" "$sys/$dir"
-    done
-    mount -t tmpfs -o mode=1777 shm "$sys/dev/shm"
-    mount --bind "$DEBIAN13_ARCHIVES" "$sys/var/cache/apt/archives"
-    cp /etc/resolv.conf "$sys/etc/resolv.conf"
+    system_mount "$sys" "$DEBIAN13_ARCHIVES"
     mkdir -p "$sys$root"
     mount --bind "$root" "$sys$root"
     shared=$(dirname "$root")/shared
@@ -66,11 +60,7 @@ tarball=$cache/trixie-windows-$digest.tar
 sys=
 cleanup() {
     [[ -n $sys ]] || return 0
-    # Anything still running in the system (a wineserver, an X server), then the system.
-    for proc in /proc/[0-9]*; do
-        [[ $(readlink "$proc/root" 2>/dev/null) == "$sys"* ]] && kill -9 "${proc#/proc/}" 2>/dev/null
-    done
-    rm -rf --one-file-system "$sys"
+    system_remove "$sys"
     sys=
 }
 trap cleanup EXIT

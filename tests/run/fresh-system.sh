@@ -19,6 +19,7 @@
 # afterwards cannot reach through them.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/scripts/unpacked-system.sh"
 
 if [[ ${1:-} == --inside ]]; then
     inside=1
@@ -46,17 +47,10 @@ title="Fresh $release"
 if ((inside)); then
     sys=${FRESH_SYS:?}
     cache=${FRESH_CACHE:?}
-    mount -t proc proc "$sys/proc"
-    for dir in sys dev dev/pts tmp/.X11-unix; do
-        mkdir -p "$sys/$dir"
-        mount --bind "/$dir" "$sys/$dir"
-    done
-    mount -t tmpfs -o mode=1777 shm "$sys/dev/shm"
     # Downloaded packages are kept; the first run takes the archive folder's own layout and owners.
     archives=$cache/apt-archives-$release
     [[ -d $archives ]] || cp -a "$sys/var/cache/apt/archives" "$archives"
-    mount --bind "$archives" "$sys/var/cache/apt/archives"
-    cp /etc/resolv.conf "$sys/etc/resolv.conf"
+    system_mount "$sys" "$archives" tmp/.X11-unix
 
     home=/root
     if [[ $user != root ]]; then
@@ -214,12 +208,9 @@ sys=$(mktemp -d "/var/tmp/velmaris-fresh-$release.XXXXXX")
 log=$(mktemp -d)
 xvfb=
 cleanup() {
-    # Anything still running in the system (the program, a server a suite left), then the system.
-    for proc in /proc/[0-9]*; do
-        [[ $(readlink "$proc/root" 2>/dev/null) == "$sys"* ]] && kill -9 "${proc#/proc/}" 2>/dev/null
-    done
+    system_remove "$sys"
     [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
-    rm -rf --one-file-system "$sys" "$log"
+    rm -rf "$log"
 }
 trap cleanup EXIT
 tar -C "$sys" -xf "$tarball"

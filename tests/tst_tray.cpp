@@ -15,6 +15,23 @@ namespace {
 
 const QString TITLE = QStringLiteral("Bandeja");
 
+// The tray menu's two items, "Restaurar" in its upper half and "Salir" in its lower.
+enum class MenuItem { Restaurar, Salir };
+
+// Opens the menu of the tray icon `icon` with a right click, as a user does, and chooses `item`.
+void choose_from_menu(const x::Window& icon, MenuItem item) {
+    const QRect screen(0, 0, 1280, 1024);
+    const auto before_menu = testkit::screen::program_windows(screen).size();
+    x::click(icon.geometry.center(), 3);
+    QTRY_COMPARE(testkit::screen::program_windows(screen).size(), before_menu + 1);
+    x::Window menu{};
+    for (const x::Window& w : testkit::screen::program_windows(screen))
+        if (w.id != icon.id) menu = w;
+    const int quarter = item == MenuItem::Restaurar ? 1 : 3;
+    x::click(QPoint(menu.geometry.center().x(),
+                    menu.geometry.top() + quarter * menu.geometry.height() / 4));
+}
+
 }  // namespace
 
 class TrayTest : public QObject {
@@ -173,14 +190,8 @@ void TrayTest::hide_restore_and_leave() {
     QVERIFY(testkit::wait_until([&] { return QFile::exists(down_seen); }, 5s));
 
     // Right click opens the menu; its first item restores the window where it was dragged.
-    const QRect screen(0, 0, 1280, 1024);
-    const auto before_menu = testkit::screen::program_windows(screen).size();
-    x::click(icon.geometry.center(), 3);
-    QTRY_COMPARE(testkit::screen::program_windows(screen).size(), before_menu + 1);
-    x::Window menu{};
-    for (const x::Window& w : testkit::screen::program_windows(screen))
-        if (w.id != icon.id) menu = w;
-    x::click(QPoint(menu.geometry.center().x(), menu.geometry.top() + menu.geometry.height() / 4));
+    choose_from_menu(icon, MenuItem::Restaurar);
+    if (QTest::currentTestFailed()) return;
     QTRY_VERIFY(x::is_viewable(window->id));
     QCOMPARE(x::geometry(window->id).value_or(QRect()), body);
     QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 0);
@@ -191,13 +202,8 @@ void TrayTest::hide_restore_and_leave() {
     x::click(*minimise);
     QTRY_VERIFY(!x::is_viewable(window->id));
     QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 1);
-    const x::Window second = testkit::screen::program_windows(_panel).first();
-    x::click(second.geometry.center(), 3);
-    QTRY_COMPARE(testkit::screen::program_windows(screen).size(), 2);
-    for (const x::Window& w : testkit::screen::program_windows(screen))
-        if (w.id != second.id) menu = w;
-    x::click(
-        QPoint(menu.geometry.center().x(), menu.geometry.top() + 3 * menu.geometry.height() / 4));
+    choose_from_menu(testkit::screen::program_windows(_panel).first(), MenuItem::Salir);
+    if (QTest::currentTestFailed()) return;
     program.expect_clean_exit(5s);
     QTRY_VERIFY(testkit::screen::program_windows(_panel).isEmpty());
 }
@@ -271,13 +277,8 @@ void TrayTest::statuses_change_while_hidden() {
     QVERIFY(testkit::wait_until([&] { return QFile::exists(hanging); }, 10s));
     QVERIFY(QFile::exists(down_seen));
 
-    const QRect screen(0, 0, 1280, 1024);
-    x::click(icon.geometry.center(), 3);
-    QTRY_COMPARE(testkit::screen::program_windows(screen).size(), 2);  // the icon and its menu
-    x::Window menu{};
-    for (const x::Window& w : testkit::screen::program_windows(screen))
-        if (w.id != icon.id) menu = w;
-    x::click(QPoint(menu.geometry.center().x(), menu.geometry.top() + menu.geometry.height() / 4));
+    choose_from_menu(icon, MenuItem::Restaurar);
+    if (QTest::currentTestFailed()) return;
     QTRY_VERIFY(x::is_viewable(window->id));
     QTRY_VERIFY(x::count_color(x::grab(body), QColor("#ff5555").rgb()) > 10);
     QCOMPARE(x::count_color(x::grab(body), QColor("#00ff00").rgb()), 0);

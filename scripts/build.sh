@@ -8,6 +8,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
 testing=()
 (($#)) || testing=(-DBUILD_TESTING=ON)
+# Commands run side by side (as in CI) may build the same folder: one at a time.
+mkdir -p "$build"
+exec 9>"$build/.build.lock"
+flock 9
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "${testing[@]}" >/dev/null
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done

@@ -2,9 +2,13 @@
 # The same commit gives the same bytes: each artefact (the .deb; the Windows zip and installer)
 # is built twice from HEAD, in two folders
 # of different paths (the second with another umask and time zone), and the two compared.
-#   scripts/reproducible.sh [ARTEFACT...]     (default: every artefact below)
+#   scripts/reproducible.sh [ARTEFACT[=DIR]...]     (default: every artefact below)
 # An artefact is a function build_NAME DIR that builds it from HEAD (as committed) in DIR and
 # leaves the files to compare in DIR/out; the builds' SOURCE_DATE_EPOCH is the commit's time.
+# ARTEFACT=DIR takes the files of a first build that another command already made from HEAD
+# (CI's: deb=the folder tests/run/fresh-systems.sh built the .deb in, windows=the build-windows
+# folder of the README's test command) and builds only the second here, never through a
+# compiler cache.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -13,6 +17,7 @@ build_deb() {
     mkdir -p "$1/out"
     mv "$1"/deb/velmaris-monitor_*.deb "$1/out/"
 }
+given_deb() { ls "$1"/velmaris-monitor_*.deb; }
 
 # What differs inside a .deb: its members' list (modes, owners, times) and their checksums.
 explain_deb() {
@@ -31,6 +36,7 @@ build_windows() {
     "$1/velmaris-monitor/scripts/windows/build.sh" --no-tests
     mv "$1"/velmaris-monitor/build-windows/velmaris-monitor-*-win64{.zip,-setup.exe} "$1/out/"
 }
+given_windows() { ls "$1"/velmaris-monitor-*-win64{.zip,-setup.exe}; }
 
 # What differs inside a zip: its entries (sizes, dates, modes, checksums).
 explain_zip() {
@@ -42,13 +48,25 @@ artefacts=("$@")
 ((${#artefacts[@]})) || artefacts=(deb windows)
 work=$(mktemp -d /var/tmp/velmaris-reproducible.XXXXXX)
 trap 'rm -rf "$work"' EXIT
+# A compiler cache would hand the second build the first one's objects: it would prove nothing.
+unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
 status=0
-for name in "${artefacts[@]}"; do
+for artefact in "${artefacts[@]}"; do
+    name=${artefact%%=*} given=
+    [[ $artefact != *=* ]] || given=${artefact#*=}
     declare -F "build_$name" >/dev/null || { echo "no artefact named $name" >&2; exit 2; }
     begun=$SECONDS
     first=$work/$name-1 second=$work/a/longer/path/$name-2
-    echo "== $name: two builds"
-    "build_$name" "$first" >"$work/$name-1.log" 2>&1 || { cat "$work/$name-1.log" >&2; exit 1; }
+    if [[ -n $given ]]; then
+        echo "== $name: the first build taken from $given, the second made here"
+        mkdir -p "$first/out"
+        files=$("given_$name" "$given") || { echo "   no $name in $given" >&2; exit 1; }
+        # shellcheck disable=SC2086  # one path a line, none with spaces
+        cp $files "$first/out/"
+    else
+        echo "== $name: two builds"
+        "build_$name" "$first" >"$work/$name-1.log" 2>&1 || { cat "$work/$name-1.log" >&2; exit 1; }
+    fi
     (umask 0027 && TZ=Pacific/Kiritimati "build_$name" "$second") >"$work/$name-2.log" 2>&1 ||
         { cat "$work/$name-2.log" >&2; exit 1; }
     if ! diff <(cd "$first/out" && ls -A) <(cd "$second/out" && ls -A) >&2; then

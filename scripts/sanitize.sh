@@ -17,7 +17,11 @@ esac
 build=$root/build-$kind
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMARIS_SANITIZE=$flags \
     -DBUILD_TESTING=ON >/dev/null
-cmake --build "$build" --parallel
+# Only what the chosen suites start is built (not the benchmark, the soak or the Wine driver):
+# each file of this build that a selected test's command names and the build makes.
+mapfile -t targets < <(python3 "$root/scripts/suite-programs.py" "$build" "$tests")
+((${#targets[@]})) || { echo "no suite matches $tests" >&2; exit 1; }
+cmake --build "$build" --parallel --target "${targets[@]}"
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:exitcode=23
 export LSAN_OPTIONS=suppressions=$root/scripts/sanitizer/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

@@ -5,6 +5,8 @@ set -euo pipefail
 
 # scripts/setup.sh        everything: building, running and the whole test suite
 # scripts/setup.sh run    only what building and running the program need
+# scripts/setup.sh x11    building everything and running the X11 suites (what the Windows leg's
+#                         Debian 13 system needs on its Linux side: the icons and tst_wine)
 build_and_run=(
     # build (XFixes and Qt's D-Bus module: noticing when the desktop's tray host goes away)
     cmake ninja-build g++ qt6-base-dev libgl-dev libxcb1-dev libxcb-xfixes0-dev
@@ -12,17 +14,19 @@ build_and_run=(
     # run: the fonts and the system ping (Qt's X11 platform comes with qt6-base-dev's libqt6gui6)
     fonts-dejavu-core iputils-ping
 )
-tests=(
+x11_tests=(
     # tests: a real X server (and xrandr for its monitors), window manager and tray host, pointer
     # input, network namespaces
     xvfb xauth openbox trayer xdotool x11-utils x11-xserver-utils iproute2 util-linux procps
+    # the benchmark: when a window's first frame is drawn (X DAMAGE; configured with the tests)
+    libxcb-damage0-dev
+)
+tests=(
     # tests: Wayland sessions (a headless weston with XWayland, Qt's Wayland platform, the X
     # protocol traced) and a StatusNotifierItem tray on a private session bus
     weston xwayland qt6-wayland xtrace dbus-daemon systemd haskell-status-notifier-item-utils
     # tests: what a screen reader finds (AT-SPI)
     at-spi2-core python3-pyatspi
-    # the benchmark: when a window's first frame is drawn (X DAMAGE)
-    libxcb-damage0-dev
     # checked builds: sanitizers and fuzzing, with the release's default clang (14 on Debian 12,
     # 19 on 13) and its runtime
     clang libclang-rt-dev
@@ -33,8 +37,9 @@ tests=(
 )
 case ${1:-all} in
     run) packages=("${build_and_run[@]}") ;;
-    all) packages=("${build_and_run[@]}" "${tests[@]}") ;;
-    *) echo "usage: scripts/setup.sh [run]" >&2; exit 2 ;;
+    x11) packages=("${build_and_run[@]}" "${x11_tests[@]}") ;;
+    all) packages=("${build_and_run[@]}" "${x11_tests[@]}" "${tests[@]}") ;;
+    *) echo "usage: scripts/setup.sh [run | x11]" >&2; exit 2 ;;
 esac
 
 "$(dirname "$0")/install-packages.sh" "${packages[@]}"

@@ -36,7 +36,7 @@ if [[ -z ${SOURCE_DATE_EPOCH:-} ]]; then
 fi
 # The program's .ico is drawn by the Linux build's make_icons (the same drawing as the tray
 # icon); tst_wine drives the Windows program from the Linux side.
-"$root/scripts/setup.sh"
+"$root/scripts/setup.sh" x11  # the Linux side: the icons and tst_wine
 linux=$build/linux
 linux_targets=(icons)
 [[ $tests == OFF ]] || linux_targets+=(tst_wine)

@@ -2,9 +2,10 @@
 # Helper: runs a command in this clone inside a Debian 13 system, where the Windows program is
 # built and tested (Qt 6.8's host tools, MinGW-w64 with GCC 14 and Wine 10 are Debian 13's):
 #   scripts/windows/in-debian13.sh COMMAND [ARG...]
+#   scripts/windows/in-debian13.sh --prepare     (only make the system, as CI does ahead)
 # On Debian 13 itself the command runs here. Elsewhere (Debian 12) it needs root: the bare
-# system (scripts/bare-system.sh trixie) with what scripts/setup.sh and scripts/windows/setup.sh
-# install is kept as a second tarball beside it, named by a digest of those scripts, so that a
+# system (scripts/bare-system.sh trixie) with what `scripts/setup.sh x11` and
+# scripts/windows/setup.sh install is kept as a second tarball beside it, named by a digest of those scripts, so that a
 # change of either makes it anew; each run unpacks it into a folder of its own and removes it
 # afterwards. The clone (and ../shared beside it, read-only) appear in the system at the same
 # paths, so what the command writes into the clone stays. The mounts live in a mount namespace
@@ -39,9 +40,12 @@ if [[ ${1:-} == --inside ]]; then
         'mkdir -p -m 700 "$XDG_RUNTIME_DIR" && cd "$0" && exec "$@"' "$root" "$@"
 fi
 
-(($#)) || { echo "usage: scripts/windows/in-debian13.sh COMMAND [ARG...]" >&2; exit 2; }
+(($#)) || { echo "usage: scripts/windows/in-debian13.sh COMMAND [ARG...] | --prepare" >&2; exit 2; }
+prepare=0
+[[ $1 != --prepare ]] || prepare=1  # only make the system's tarball, if there is none yet
 version=$(. /etc/os-release && echo "${ID:-}-${VERSION_ID:-}")
 if [[ $version == debian-13 ]]; then
+    ((prepare)) && exit 0
     export VELMARIS_DEBIAN13=1
     exec "$@"
 fi
@@ -84,7 +88,7 @@ inside() {
     begun=$SECONDS
     echo "== Debian 13: installing what the Windows leg needs into a copy of the bare system"
     unpack "$bare"
-    inside bash -c 'scripts/setup.sh && scripts/windows/setup.sh' \
+    inside bash -c 'scripts/setup.sh x11 && scripts/windows/setup.sh' \
         >"$sys.log" 2>&1 || { tail -n 40 "$sys.log" >&2; rm -f "$sys.log"; exit 1; }
     rm -f "$sys.log" "$cache"/trixie-windows-*.tar
     tar -C "$sys" -cf "$tarball.part" .
@@ -93,6 +97,7 @@ inside() {
     echo "   $((SECONDS - begun)) s, kept as $tarball"
 ) 9>"$cache/.lock-trixie-windows"
 
+((prepare)) && exit 0
 begun=$SECONDS
 unpack "$tarball"
 status=0

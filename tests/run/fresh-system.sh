@@ -16,7 +16,8 @@
 # later runs skip that download; the packages apt downloads are kept beside it. What the commands install is never kept: each run
 # unpacks the bare system anew. Needs root (debootstrap, mounts, chroot). The mounts live in a
 # mount namespace of their own, so that nothing outside ever sees them, and removing the system
-# afterwards cannot reach through them.
+# afterwards cannot reach through them. With FRESH_CCACHE set to a folder, the runs that build
+# share a compiler cache kept there (tests/run/fresh-systems.sh gives one to each release).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/unpacked-system.sh"
@@ -50,7 +51,9 @@ if ((inside)); then
     # Downloaded packages are kept; the first run takes the archive folder's own layout and owners.
     archives=$cache/apt-archives-$release
     [[ -d $archives ]] || cp -a "$sys/var/cache/apt/archives" "$archives"
-    system_mount "$sys" "$archives" tmp/.X11-unix
+    mounts=(tmp/.X11-unix)
+    [[ -z ${FRESH_CCACHE:-} ]] || mounts+=("${FRESH_CCACHE#/}")
+    system_mount "$sys" "$archives" "${mounts[@]}"
 
     home=/root
     if [[ $user != root ]]; then
@@ -73,14 +76,34 @@ if ((inside)); then
  "hosts": [{"name": "Loopback", "ip": "127.0.0.1"}, {"name": "IPv6", "ip": "::1"}]}
 EOF
     chroot "$sys" chown -R "$user:" "$home"
+    # With FRESH_CCACHE (a folder outside, kept across the runs of one release), the runs that
+    # build compile through ccache, which the harness installs first: CMake takes its launcher
+    # from the environment, so the commands run as written. Paths are taken relative to the
+    # home folder, so that a user's build and root's, of the same clone in another home, share.
+    compiler_cache=()
+    if [[ -n ${FRESH_CCACHE:-} && -z $deb ]]; then
+        chroot "$sys" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin bash -c \
+            'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends ccache' \
+            >"$FRESH_LOG/ccache.log" 2>&1 || { cat "$FRESH_LOG/ccache.log" >&2; exit 1; }
+        compiler_cache=(CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_DIR="$FRESH_CCACHE"
+                        CCACHE_NOHASHDIR=1 CCACHE_UMASK=000)
+        chroot "$sys" env CCACHE_DIR="$FRESH_CCACHE" ccache --zero-stats >/dev/null
+    fi
+    cache_hits() {  # what the compiler cache served since this run began
+        ((${#compiler_cache[@]})) || return 0
+        echo "   compiler cache: $(chroot "$sys" env CCACHE_DIR="$FRESH_CCACHE" ccache --show-stats |
+                                 grep -m1 -i '^ *hits:' | tr -s ' ' | sed 's/^ //')"
+    }
     as() {  # as USER COMMAND: a login-like environment in the system, nothing of ours in it
         local who=$1 dir=/root
         shift
         [[ $who == root ]] || dir=/home/$who
+        local cache=()
+        ((${#compiler_cache[@]} == 0)) || cache=("${compiler_cache[@]}" CCACHE_BASEDIR="$dir")
         chroot --userspec="$who:$who" "$sys" /usr/bin/env -i HOME="$dir" USER="$who" \
             LOGNAME="$who" PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
             LANG=C.UTF-8 DISPLAY="$DISPLAY" XDG_RUNTIME_DIR="/tmp/xdg-$who" \
-            DBUS_SESSION_BUS_ADDRESS=disabled: ${CI:+CI=$CI} \
+            DBUS_SESSION_BUS_ADDRESS=disabled: ${CI:+CI=$CI} "${cache[@]}" \
             bash -c 'mkdir -p -m 700 "$XDG_RUNTIME_DIR" && cd && eval "$1"' as "$*"
     }
 
@@ -90,7 +113,7 @@ EOF
     # few seconds later. What it printed is left in run.log.
     shows_window() {
         local what=$1 command=$2 limit=$3 start=$SECONDS shown=0
-        setsid bash -c "$(declare -f as); $(declare -p sys); as $user $(printf %q "$command")" \
+        setsid bash -c "$(declare -f as); $(declare -p sys compiler_cache); as $user $(printf %q "$command")" \
             >"$FRESH_LOG/run.log" 2>&1 &
         local run=$!
         while kill -0 "$run" 2>/dev/null && ((SECONDS - start < limit)); do
@@ -174,6 +197,7 @@ EOF
         exit 1
     fi
     quiet_start
+    cache_hits
 
     if ((suite)); then
         echo "== $release: the test setup, build and the unit and gui suites"
@@ -193,6 +217,7 @@ EOF
             exit "$status"
         fi
         echo "   $((SECONDS - start)) s"
+        cache_hits
     fi
     exit 0
 fi

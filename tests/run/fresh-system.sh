@@ -87,7 +87,7 @@ EOF
             >"$FRESH_LOG/ccache.log" 2>&1 || { cat "$FRESH_LOG/ccache.log" >&2; exit 1; }
         compiler_cache=(CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_DIR="$FRESH_CCACHE"
                         CCACHE_NOHASHDIR=1 CCACHE_UMASK=000)
-        chroot "$sys" env CCACHE_DIR="$FRESH_CCACHE" ccache --zero-stats >/dev/null
+        chroot "$sys" env CCACHE_DIR="$FRESH_CCACHE" CCACHE_UMASK=000 ccache --zero-stats >/dev/null
     fi
     cache_hits() {  # what the compiler cache served since this run began
         ((${#compiler_cache[@]})) || return 0

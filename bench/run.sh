@@ -146,7 +146,7 @@ for _ in $(seq "$watch_reps"); do
     done
 done
 # Nanoseconds of own CPU per probe, over all runs of a side.
-per_probe_ns() { awk -v tick="$tick_us" '{t += $1; n += $2} END {printf "%d", t * tick * 1000 / n}' "$1"; }
+per_probe_ns() { awk -v tick="$tick_us" '{t += $1; n += $2} END {printf "%d\n", t * tick * 1000 / n}' "$1"; }
 floor_probe_ns=$(awk '{t += $1; n += $2} END {printf "%d", t * 1000 / n}' "$work/watch_floor")
 
 echo "== start-up to the window mapped and to its first frame, and memory after the first pass ($reps runs each)"

@@ -1,7 +1,9 @@
 // The floor for a pass of probes: the same stand-in spawned, read and reaped in a tight loop
 // with posix_spawn, nothing else. spawn_floor PROGRAM PROBES_PER_PASS PASSES
-// Prints one line per pass: its duration in microseconds.
+// Prints pass_us (each pass's duration), then own_cpu_us: the loop's own CPU time, user and
+// system, without its children's (the floor for what watching costs the monitor per probe).
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <chrono>
@@ -39,7 +41,13 @@ int main(int argc, char** argv) {
         for (int i = 0; i < probes; ++i) probe_once(argv[1]);
         const auto us = std::chrono::duration_cast<std::chrono::microseconds>(
             std::chrono::steady_clock::now() - start);
-        std::printf("%lld\n", static_cast<long long>(us.count()));
+        std::printf("pass_us %lld\n", static_cast<long long>(us.count()));
     }
+    rusage own{};
+    getrusage(RUSAGE_SELF, &own);
+    const auto us = [](const timeval& t) {
+        return static_cast<long long>(t.tv_sec) * 1000000 + t.tv_usec;
+    };
+    std::printf("own_cpu_us %lld\n", us(own.ru_utime) + us(own.ru_stime));
     return 0;
 }

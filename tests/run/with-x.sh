@@ -47,8 +47,11 @@ unset WAYLAND_DISPLAY
 if ((wm)); then
     openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
     pids+=($!)
+    # openbox names its check window before it lists what it supports: a test that asks for
+    # an activation (xdotool windowactivate reads that list) in between is refused.
     for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
+            xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW' && break
         sleep 0.05
     done
 fi

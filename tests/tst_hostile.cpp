@@ -148,18 +148,22 @@ void HostileTest::file() {
             if (const auto g = x::geometry(id); g && g->width() == 440) window = x::Window{id, *g};
         return window.has_value();
     };
+    qint64 watching = 0;  // spent making sure of what must not happen: not the program's time
     for (const QString& title : warnings) {
         const auto box = program.window(title, 5s);
         QVERIFY2(box, qPrintable(title));
         if (title == warnings.first()) {
+            const qint64 from = clock.elapsed();
             QTest::qWait(300);  // a while with the warning up: the window must not come
             QVERIFY2(!main_window_shown(), "the window waits for the warnings");
+            watching = clock.elapsed() - from;
         }
         x::dismiss(*box);
     }
     QVERIFY(testkit::wait_until(main_window_shown, 5s));
-    qInfo("window after %lld ms", clock.elapsed());
-    if (testkit::TIMING_CHECKED) QVERIFY2(clock.elapsed() < 3000, "a second or two");
+    const qint64 took = clock.elapsed() - watching;
+    qInfo("window after %lld ms", took);
+    if (testkit::TIMING_CHECKED) QVERIFY2(took < 3000, "a second or two");
     QCOMPARE(window->geometry.size(), QSize(440, 56 + 30 * rows));
     // A file refused as a whole leaves the defaults, the title too.
     if (warnings.contains(INVALID)) QVERIFY(program.window(DEFAULT_TITLE, 5s));

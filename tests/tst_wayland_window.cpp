@@ -5,6 +5,7 @@
 
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryFile>
 #include <QtTest>
 
 using namespace velmaris;
@@ -38,6 +39,26 @@ void WaylandWindowTest::press_on_the_bar() {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
         env.insert(QString::fromLatin1(ROW_ALONE), QStringLiteral("1"));
+        // Qt's wayland-egl plugin leaves an allocation of its own (32 bytes, in
+        // libqwayland-egl.so): under LeakSanitizer that row adds it to the suppressions.
+        QTemporaryFile suppressions;
+        if (platform == u"wayland-egl" && env.contains(QStringLiteral("LSAN_OPTIONS"))) {
+            QStringList options = env.value(QStringLiteral("LSAN_OPTIONS")).split(u':');
+            QByteArray rules = "leak:libqwayland-egl.so\n";
+            for (QString& option : options)
+                if (option.startsWith(u"suppressions=")) {
+                    QFile given(option.mid(int(qstrlen("suppressions="))));
+                    QVERIFY2(given.open(QIODevice::ReadOnly), qPrintable(given.fileName()));
+                    rules += given.readAll();
+                    option.clear();
+                }
+            options.removeAll(QString());
+            QVERIFY(suppressions.open());
+            suppressions.write(rules);
+            suppressions.close();
+            options << QStringLiteral("suppressions=") + suppressions.fileName();
+            env.insert(QStringLiteral("LSAN_OPTIONS"), options.join(u':'));
+        }
         QProcess alone;
         alone.setProcessEnvironment(env);
         alone.setProcessChannelMode(QProcess::MergedChannels);

@@ -218,7 +218,7 @@ int kind_of(const Capture& capture) {
 // no capture shows are not checked here (docs/testing.md names them).
 void ClassifierTest::words_in_real_outputs_data() {
     add_output_columns();
-    QTest::addColumn<QString>("capture");  // empty: no capture that should holds the word
+    QTest::addColumn<QString>("capture");  // the capture holding the word; empty: none does
     QList<Capture> captures = windows_captures();
     captures += read_captures(QStringLiteral(":/data/bsd-macos.jsonl"));
 

@@ -149,17 +149,11 @@ esac
     QTRY_COMPARE(x::geometry(window->id), std::optional(moved));
 
     // Tray and back.
-    const QRect everywhere(0, 0, 1280, 1024);
     screen::click_glyph(moved, QStringLiteral("#ffff00"));
     QTRY_VERIFY(!x::is_viewable(window->id));
     QList<x::Window> icons;
-    QTRY_VERIFY((icons = screen::program_windows(QRect(1080, 0, 200, 32))).size() == 1);
-    x::click(icons.first().geometry.center(), 3);
-    QList<x::Window> menus;
-    QTRY_VERIFY((menus = screen::program_windows(everywhere)).size() == 2);
-    for (const x::Window& w : menus)
-        if (w.id != icons.first().id)
-            x::click(QPoint(w.geometry.center().x(), w.geometry.top() + w.geometry.height() / 4));
+    QTRY_VERIFY((icons = screen::program_windows(tray_host.panel())).size() == 1);
+    screen::choose_from_menu(icons.first(), screen::MenuItem::Restaurar);
     QTRY_COMPARE(x::geometry(window->id), std::optional(moved));
     QTRY_VERIFY(x::is_viewable(window->id));
 

@@ -22,6 +22,8 @@ private slots:
     void outputs_through_a_code_page_data();
     void outputs_through_a_code_page();
     void every_windows_language_has_its_time_word();
+    void words_in_real_outputs_data();
+    void words_in_real_outputs();
     void every_failure_word_counts_data();
     void every_failure_word_counts();
     void arguments_data();
@@ -40,6 +42,8 @@ namespace {
 struct Capture {
     QString id, out;
     ProbeResult want;
+    QString language;   // Windows' display language ("de", "pt-BR"), or the system ("macos")
+    QString situation;  // "reply", "timeout", "unknown-host", ...
 };
 
 // Real outputs, as captured: one JSON record a line with what the row must show.
@@ -55,7 +59,9 @@ QList<Capture> read_captures(const QString& path) {
             qFatal("%s: %s", qPrintable(path), qPrintable(error.errorString()));
         captures.append({record[u"id"].toString(),
                          record[u"output"].toString(),
-                         {record[u"want_ok"].toBool(), record[u"want_msg"].toString()}});
+                         {record[u"want_ok"].toBool(), record[u"want_msg"].toString()},
+                         record[record.contains(u"lang") ? u"lang" : u"platform"].toString(),
+                         record[u"situation"].toString()});
     }
     return captures;
 }
@@ -91,7 +97,7 @@ void ClassifierTest::outputs_through_a_code_page_data() {
     add_output_columns();
     QList<Capture> outputs = windows_captures();
     for (const PingOutputRow& row : ping_output_rows())
-        outputs.append({QString::fromUtf8(row.tag), row.out, row.want});
+        outputs.append({QString::fromUtf8(row.tag), row.out, row.want, {}, {}});
     const std::pair<const char*, QStringView> code_pages[] = {{"437", CP437_HIGH},
                                                               {"850", CP850_HIGH}};
     const std::pair<const char*, Unmappable> ways[] = {{"?", Unmappable::Question},
@@ -171,213 +177,130 @@ void ClassifierTest::every_windows_language_has_its_time_word() {
 
 namespace {
 
-// What each language's ping says when no reply came or it could not probe, as the classifier
-// must know it: kept here apart from the classifier's own table, so that a text dropped from
-// that table or misspelt there fails a row. Per language: unreachable, timed out, unknown host,
-// local failure.
-struct LanguageTexts {
-    const char* language;
-    QList<QStringView> unreachable, timed_out, unknown_host, local;
-};
-
-const QList<LanguageTexts>& failure_texts() {
-    static const QList<LanguageTexts> texts = {
-        {"English",
-         {u"unreachable"},
-         {u"request timed out"},
-         {u"could not find host"},
-         {u"general failure", u"transmit failed", u"error"}},
-        {"Unix",
-         {u"sendmsg: operation not permitted", u"sendto: operation not permitted"},
-         {},
-         {},
-         {u"no buffer space available", u"operation not permitted", u"usage: ping"}},
-        {"Spanish",
-         {u"inaccesible"},
-         {u"tiempo de espera", u"tiempo excedido"},
-         {u"no se puede", u"no pudo encontrar"},
-         {}},
-        {"Arabic",
-         {u"غير قابل للوصول"},
-         {u"انتهت مهلة الطلب"},
-         {u"العثور على المضيف"},
-         {u"فشل عام"}},
-        {"Basque", {u"ezin da helburuko"}, {u"denbora-muga"}, {u"ezin izan du"}, {}},
-        {"Bulgarian",
-         {u"недостъпен"},
-         {u"времето за изчакване"},
-         {u"не можа да намери"},
-         {u"обща грешка"}},
-        {"Catalan", {u"no es pot accedir"}, {u"temps d'espera"}, {u"no ha pogut trobar"}, {}},
-        {"Chinese (simplified)",
-         {u"无法访问目标"},
-         {u"请求超时"},
-         {u"找不到主机"},
-         {u"一般故障", u"常见故障", u"传输失败"}},
-        {"Chinese (traditional)",
-         {u"無法連線"},
-         {u"要求等候逾時"},
-         {u"找不到主機"},
-         {u"一般失敗", u"傳輸失敗"}},
-        {"Croatian",
-         {u"nije dostupn"},
-         {u"zahtjev je istekao"},
-         {u"nije mogao pronaći"},
-         {u"opća pogreška"}},
-        {"Czech", {u"není dostupn"}, {u"časový limit"}, {u"nemohl najít"}, {u"obecná chyba"}},
-        {"Danish",
-         {u"kan ikke nås"},
-         {u"anmodningen fik timeout"},
-         {u"kunne ikke finde"},
-         {u"generel fejl"}},
-        {"Dutch",
-         {u"onbereikbaar"},
-         {u"time-out bij opdracht"},
-         {u"niet vinden"},
-         {u"algemene fout"}},
-        {"Estonian", {u"pole kättesaadav"}, {u"ajalõpp"}, {u"ei leidnud"}, {u"üldine tõrge"}},
-        {"Finnish",
-         {u"ei saatu yhteyttä"},
-         {u"aikakatkaistiin"},
-         {u"ei löytänyt"},
-         {u"yleinen virhe"}},
-        {"French",
-         {u"impossible de joindre"},
-         {u"attente de la demande"},
-         {u"pas pu trouver"},
-         {u"défaillance générale", u"echec de la transmission", u"échec de la transmission"}},
-        {"Galician",
-         {u"non se pode acceder"},
-         {u"tempo de espera"},
-         {u"non puido atopar"},
-         {u"erro xeral"}},
-        {"German",
-         {u"nicht erreichbar"},
-         {u"zeitüberschreitung"},
-         {u"nicht finden"},
-         {u"allgemeiner fehler"}},
-        {"Greek",
-         {u"δεν είναι προσβάσιμ"},
-         {u"λήξη χρονικού ορίου"},
-         {u"δεν ήταν δυνατό να βρει"},
-         {u"γενική αποτυχία"}},
-        {"Hebrew", {u"אינו נגיש"}, {u"תם הזמן הקצוב"}, {u"לא מצאה את המארח"}, {u"כשל כללי"}},
-        {"Hungarian", {u"nem érhető el"}, {u"időtúllépés"}, {u"nem találja"}, {u"általános hiba"}},
-        {"Italian", {u"non raggiungibile"}, {u"richiesta scaduta"}, {u"impossibile trovare"}, {}},
-        {"Japanese",
-         {u"到達できません"},
-         {u"要求がタイムアウトしました"},
-         {u"見つかりませんでした"},
-         {u"一般エラー", u"転送に失敗"}},
-        {"Korean",
-         {u"연결할 수 없습니다"},
-         {u"요청 시간이 만료되었습니다"},
-         {u"찾을 수 없습니다"},
-         {u"일반 오류", u"전송하지 못했습니다"}},
-        {"Latvian",
-         {u"nav sasniedzams"},
-         {u"taimauts"},
-         {u"nevarēja atrast"},
-         {u"vispārēja kļūme"}},
-        {"Lithuanian",
-         {u"nepasiekiam"},
-         {u"baigėsi užklausos laikas"},
-         {u"nepavyko rasti"},
-         {u"bendroji klaida"}},
-        {"Norwegian",
-         {u"kan ikke nås"},
-         {u"tidsavbrudd"},
-         {u"fant ikke verten"},
-         {u"generell feil"}},
-        {"Polish",
-         {u"nieosiągaln"},
-         {u"limit czasu żądania"},
-         {u"nie może znaleźć"},
-         {u"błąd ogólny"}},
-        {"Portuguese", {u"inacessível"}, {u"tempo limite"}, {}, {u"falha geral"}},
-        {"Romanian", {u"inaccesibil"}, {u"a expirat"}, {u"nu a putut găsi"}, {u"eroare general"}},
-        {"Russian",
-         {u"недоступен"},
-         {u"превышен интервал ожидания"},
-         {u"не удалось обнаружить узел"},
-         {u"общий сбой", u"сбой передачи"}},
-        {"Serbian",
-         {u"nije dostupan"},
-         {u"zahtev je istekao"},
-         {u"nije mogao da pronađe"},
-         {u"opšta greška"}},
-        {"Slovak", {u"nedostupn"}, {u"časový limit"}, {u"nenašla"}, {}},
-        {"Slovenian",
-         {u"ni dosegljiv"},
-         {u"zahteva je potekla"},
-         {u"ni mogla najti"},
-         {u"splošna napaka"}},
-        {"Swedish",
-         {u"kan inte nås"},
-         {u"tidsgränsen för begäran"},
-         {u"kunde inte hitta"},
-         {u"allmänt fel"}},
-        {"Thai", {u"ไม่สามารถเข้าถึง"}, {u"หมดเวลา"}, {u"ไม่พบโฮสต์"}, {u"ความล้มเหลวทั่วไป"}},
-        {"Turkish", {u"ulaşılamıyor"}, {u"zaman aşımına"}, {u"bulamadı"}, {u"genel hata"}},
-        {"Ukrainian",
-         {u"недоступн"},
-         {u"час очікування"},
-         {u"не вдалося знайти"},
-         {u"загальна помилка"}},
-        {"Portuguese (Brazil)", {}, {}, {u"não pôde encontrar"}, {}},
-        {"Portuguese (Portugal)", {}, {}, {u"não conseguiu encontrar"}, {}},
-        {"Linux", {}, {}, {}, {u"ping: socket:"}},
+// The languages of the word tables each capture speaks: a Windows capture its display language
+// ("Portuguese" is a failure text both Portugueses print), a macOS or FreeBSD one "Unix".
+QStringList languages_of(const Capture& capture) {
+    static const QHash<QString, QStringList> windows{
+        {"de", {"German"}},
+        {"fr", {"French"}},
+        {"ja", {"Japanese"}},
+        {"ko", {"Korean"}},
+        {"pt-BR", {"Portuguese (Brazil)", "Portuguese"}},
+        {"ru", {"Russian"}},
+        {"zh-CN", {"Chinese (simplified)"}},
     };
-    return texts;
+    if (capture.language == u"macos" || capture.language == u"freebsd")
+        return {QStringLiteral("Unix")};
+    const auto found = windows.constFind(capture.language);
+    if (found == windows.cend())
+        qFatal("a capture in an unknown language: %s", qPrintable(capture.id));
+    return *found;
+}
+
+// What a capture shows, as a kind of the failure table; -1 for a reply, -2 for anything else.
+int kind_of(const Capture& capture) {
+    if (capture.want.ok) return -1;
+    static const QHash<QString, Failure> kinds{
+        {"unreachable", Failure::Unreachable}, {"no-route", Failure::Unreachable},
+        {"timeout", Failure::TimedOut},        {"unknown-host", Failure::UnknownHost},
+        {"general-failure", Failure::Local},   {"local-error", Failure::Local},
+    };
+    const auto found = kinds.constFind(capture.situation);
+    return found == kinds.cend() ? -2 : int(*found);
 }
 
 }  // namespace
 
+// Each word of the tables against what ping really printed: where a capture of the word's
+// language shows its situation (a reply for a time word), one of them holds the word (a time
+// word with "=" or "<", the number and its unit) and reads as it was captured. A word misspelt,
+// or filed under the wrong language or kind, is held by none. Words of a language or situation
+// no capture shows are not checked here (docs/testing.md names them).
+void ClassifierTest::words_in_real_outputs_data() {
+    add_output_columns();
+    QTest::addColumn<QString>("capture");  // the capture holding the word; empty: none does
+    QList<Capture> captures = windows_captures();
+    captures += read_captures(QStringLiteral(":/data/bsd-macos.jsonl"));
+
+    // Unix texts whose situation (a firewall's refusal, a refused command line) no capture has.
+    const QStringList uncaptured{"sendmsg: operation not permitted",
+                                 "sendto: operation not permitted", "usage: ping"};
+
+    struct Word {
+        QString language, text;
+        int kind;
+        QRegularExpression pattern;
+    };
+    QList<Word> words;
+    for (const ReplyWord& word : reply_words())
+        words.append({QString::fromUtf8(word.language), word.time_word.toString(), -1,
+                      QRegularExpression(QRegularExpression::escape(word.time_word.toString()) +
+                                             QStringLiteral(R"( ?[=<]\s*[0-9]+(?:\.[0-9]+)?\s*)") +
+                                             QRegularExpression::escape(word.unit.toString()) +
+                                             QStringLiteral(R"((?![\p{L}\p{N}_]))"),
+                                         QRegularExpression::CaseInsensitiveOption)});
+    for (const FailureWord& word : failure_words())
+        words.append({QString::fromUtf8(word.language), word.text.toString(), int(word.failure),
+                      QRegularExpression(QRegularExpression::escape(word.text.toString()),
+                                         QRegularExpression::CaseInsensitiveOption)});
+
+    int checked = 0;
+    for (const Word& word : words) {
+        QList<const Capture*> showing, holding;
+        for (const Capture& capture : captures)
+            if (kind_of(capture) == word.kind && languages_of(capture).contains(word.language)) {
+                showing << &capture;
+                if (word.pattern.match(capture.out).hasMatch()) holding << &capture;
+            }
+        if (uncaptured.contains(word.text)) {
+            for (const Capture& capture : captures)
+                QVERIFY2(!capture.out.contains(word.text, Qt::CaseInsensitive),
+                         qPrintable(capture.id + QStringLiteral(" holds ") + word.text +
+                                    QStringLiteral(": check it there")));
+            continue;
+        }
+        if (showing.isEmpty()) continue;
+        ++checked;
+        const QByteArray tag = (word.language + QStringLiteral(": ") + word.text).toUtf8();
+        if (holding.isEmpty())
+            QTest::addRow("%s", tag.constData()) << QString() << false << QString() << QString();
+        for (const Capture* capture : holding)
+            QTest::addRow("%s, %s", tag.constData(), qPrintable(capture->id))
+                << capture->out << capture->want.ok << capture->want.msg << capture->id;
+    }
+    // Seven Windows languages and Unix: a mapping gone wrong would leave few.
+    QVERIFY2(checked >= 25, qPrintable(QString::number(checked)));
+}
+
+void ClassifierTest::words_in_real_outputs() {
+    QFETCH(QString, capture);
+    QVERIFY2(!capture.isEmpty(), "no capture of this language and situation holds the word");
+    classify();
+}
+
 // Each text decides a row of its own: a local failure's alone reads "Error" (without it, the
 // fallback "Sin respuesta"); a silence's reads "Sin respuesta" even beside an error word, which
-// it is tried before (without it, "Error"). That holds while no text of the classifier's table
-// is found inside another of its own kind or of one tried before, and while that table holds
-// exactly these texts.
+// it is tried before (without it, "Error"). That holds while no text of the table is found inside
+// another of its own kind or of one tried before. Whether a text is what ping really prints is
+// for words_in_real_outputs.
 void ClassifierTest::every_failure_word_counts_data() {
     add_output_columns();
-    QSet<std::pair<int, QString>> wanted, known;
-    for (const LanguageTexts& texts : failure_texts()) {
-        const std::pair<Failure, const QList<QStringView>*> kinds[] = {
-            {Failure::Unreachable, &texts.unreachable},
-            {Failure::TimedOut, &texts.timed_out},
-            {Failure::UnknownHost, &texts.unknown_host},
-            {Failure::Local, &texts.local}};
-        for (const auto& [failure, list] : kinds)
-            for (const QStringView text : *list) {
-                wanted.insert({int(failure), text.toString()});
-                if (failure == Failure::Local)
-                    QTest::addRow("%s: %s", texts.language, qPrintable(text.toString()))
-                        << QStringLiteral("PING: %1.\r\n").arg(text) << false << PROBE_ERROR;
-                else
-                    QTest::addRow("%s: %s", texts.language, qPrintable(text.toString()))
-                        << QStringLiteral("Respuesta desde 10.0.0.1: %1.\r\nError general.\r\n")
-                               .arg(text)
-                        << false << NO_REPLY;
-            }
-    }
     const auto words = failure_words();
     for (const FailureWord& word : words) {
-        known.insert({int(word.failure), word.text.toString()});
         for (const FailureWord& other : words)
             if (other.failure <= word.failure && other.text != word.text)
                 QVERIFY2(!word.text.contains(other.text),
                          qPrintable(word.text.toString() + QStringLiteral(" holds ") +
                                     other.text.toString()));
+        if (word.failure == Failure::Local)
+            QTest::addRow("%s: %s", word.language, qPrintable(word.text.toString()))
+                << QStringLiteral("PING: %1.\r\n").arg(word.text) << false << PROBE_ERROR;
+        else
+            QTest::addRow("%s: %s", word.language, qPrintable(word.text.toString()))
+                << QStringLiteral("Respuesta desde 10.0.0.1: %1.\r\nError general.\r\n")
+                       .arg(word.text)
+                << false << NO_REPLY;
     }
-    QStringList missing, extra;
-    for (const auto& [failure, text] : wanted)
-        if (!known.contains({failure, text})) missing << text;
-    for (const auto& [failure, text] : known)
-        if (!wanted.contains({failure, text})) extra << text;
-    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("not in the classifier's table: ") +
-                                           missing.join(QStringLiteral(", "))));
-    QVERIFY2(extra.isEmpty(),
-             qPrintable(QStringLiteral("no row here for: ") + extra.join(QStringLiteral(", "))));
 }
 
 void ClassifierTest::every_failure_word_counts() {

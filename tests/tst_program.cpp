@@ -1,13 +1,11 @@
-// The monitor as a user starts it, under a real X server with a window manager: the warnings
-// before the window, the window itself, staying on top, the presses that do not drag it, and
-// the way out.
+// The monitor as a user starts it, under a real X server with a window manager: the window
+// itself, staying on top, the presses that do not drag it, and the way out (the warnings before
+// the window: tst_hostile).
 #include "testkit.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
 #include <QtTest>
-
-#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 namespace x = testkit::x;
@@ -22,10 +20,6 @@ class ProgramTest : public QObject {
     Q_OBJECT
 private slots:
     void no_config_empty_window_and_close();
-    void invalid_config_warns_before_the_window();
-    void limit_then_invalid_warning();
-    void not_a_plain_file_warns_data();
-    void not_a_plain_file_warns();
     void exit_is_immediate_while_a_probe_runs();
     void passes_are_intervalo_ping_apart();
     void stays_on_top();
@@ -53,65 +47,6 @@ void ProgramTest::no_config_empty_window_and_close() {
     x::click(*close);
     program.expect_clean_exit(5s);
     qInfo("exit took %lld ms after the press", clock.elapsed());
-}
-
-void ProgramTest::invalid_config_warns_before_the_window() {
-    testkit::Program program("[1, 2]");
-    program.start();
-    const auto box = program.window(QStringLiteral("config.json inválido"), 10s);
-    QVERIFY(box);
-    QTest::qWait(300);
-    QVERIFY2(!x::find(QStringLiteral("^%1$").arg(TITLE), program.process().processId()),
-             "the window waits for the warning");
-    x::dismiss(*box);
-    const auto window = program.window(TITLE, 10s);
-    QVERIFY(window);
-    QCOMPARE(window->geometry.size(), QSize(440, 56));
-}
-
-void ProgramTest::limit_then_invalid_warning() {
-    QByteArray hosts;
-    for (int i = 0; i < 25; ++i) hosts += QByteArray(i ? "," : "") + "{\"ip\":\"127.0.0.1\"}";
-    testkit::Program program(R"({"titulo":"Otro","intervalo_ping":"diez","hosts":[)" + hosts +
-                             "]}");
-    program.start();
-    for (const char* title : {"Límite de hosts", "config.json inválido"}) {
-        const auto box = program.window(QString::fromUtf8(title), 10s);
-        QVERIFY2(box, title);
-        x::dismiss(*box);
-    }
-    // The fallback: default title, no hosts.
-    const auto window = program.window(TITLE, 10s);
-    QVERIFY(window);
-    QCOMPARE(window->geometry.size(), QSize(440, 56));
-}
-
-void ProgramTest::not_a_plain_file_warns_data() {
-    QTest::addColumn<QString>("kind");
-    QTest::newRow("named pipe") << "fifo";
-    QTest::newRow("link to /dev/zero") << "zero";
-    QTest::newRow("3 GB file") << "huge";
-}
-
-// The warning, then the window with the defaults: no hang, no memory eaten.
-void ProgramTest::not_a_plain_file_warns() {
-    QFETCH(QString, kind);
-    testkit::Program program({}, false);
-    const QString path = program.folder() + QStringLiteral("/config.json");
-    if (kind == u"fifo") QCOMPARE(mkfifo(QFile::encodeName(path).constData(), 0600), 0);
-    if (kind == u"zero") QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-    if (kind == u"huge") {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        QVERIFY(file.resize(3'000'000'000));
-    }
-    program.start();
-    const auto box = program.window(QStringLiteral("config.json inválido"), 10s);
-    QVERIFY(box);
-    x::dismiss(*box);
-    const auto window = program.window(TITLE, 10s);
-    QVERIFY(window);
-    QCOMPARE(window->geometry.size(), QSize(440, 56));
 }
 
 void ProgramTest::exit_is_immediate_while_a_probe_runs() {

@@ -1,47 +1,104 @@
-// How a row shows each probe outcome: the status colour and the blink, and where its texts go,
-// decided apart from any widget, so no display is needed.
+// How a row shows each probe outcome: the status text's colour and the blink as the row draws
+// them, rendered into images (Qt's offscreen platform: no display is needed), and where its
+// texts go.
 #include "window/host_row.h"
+#include "window/row_view.h"
 #include "window/theme.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QtTest>
 
 using namespace velmaris;
 
 Q_DECLARE_METATYPE(velmaris::Transition)
-Q_DECLARE_METATYPE(std::optional<QString>)
 Q_DECLARE_METATYPE(velmaris::RowSpans)
 
 class RowLookTest : public QObject {
     Q_OBJECT
 private slots:
-    void blink_per_transition_data();
-    void blink_per_transition();
-    void status_colours();
+    void outcome_as_drawn_data();
+    void outcome_as_drawn();
     void text_spans_data();
     void text_spans();
 };
 
-void RowLookTest::blink_per_transition_data() {
+// Each probe outcome, as the row draws it: the status text in green or red, and the row's
+// background over the next 0.8 s: two flashes for a host lost (or never reached) and for one
+// back, none otherwise; the status keeps its dark background through a blink.
+void RowLookTest::outcome_as_drawn_data() {
+    QTest::addColumn<bool>("reachable");
     QTest::addColumn<Transition>("transition");
-    QTest::addColumn<std::optional<QString>>("blink");
-    const std::optional<QString> none;
-    QTest::newRow("first reply") << Transition::FirstReply << none;
-    QTest::newRow("first failure") << Transition::FirstFailure << std::optional<QString>("#4a0000");
-    QTest::newRow("still up") << Transition::StillUp << none;
-    QTest::newRow("still down") << Transition::StillDown << none;
-    QTest::newRow("went down") << Transition::WentDown << std::optional<QString>("#4a0000");
-    QTest::newRow("came back") << Transition::CameBack << std::optional<QString>("#004000");
+    QTest::addColumn<QString>("status");           // the status text's colour
+    QTest::addColumn<QStringList>("backgrounds");  // the row's background, in turn
+    const QString green = QStringLiteral("#00ff00"), red = QStringLiteral("#ff5555");
+    const QString bg = QStringLiteral("#202020");
+    const QStringList steady{bg};
+    const QStringList lost{"#4a0000", bg, "#4a0000", bg}, back{"#004000", bg, "#004000", bg};
+    QTest::newRow("first reply") << true << Transition::FirstReply << green << steady;
+    QTest::newRow("first failure") << false << Transition::FirstFailure << red << lost;
+    QTest::newRow("still up") << true << Transition::StillUp << green << steady;
+    QTest::newRow("still down") << false << Transition::StillDown << red << steady;
+    QTest::newRow("went down") << false << Transition::WentDown << red << lost;
+    QTest::newRow("came back") << true << Transition::CameBack << green << back;
 }
 
-void RowLookTest::blink_per_transition() {
+namespace {
+
+// Pixels within 64 of `color` in each channel: small antialiased text has few exact ones.
+int pixels_near(const QImage& image, const QColor& color) {
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel(image.pixel(x, y));
+            count += std::abs(pixel.red() - color.red()) <= 64 &&
+                     std::abs(pixel.green() - color.green()) <= 64 &&
+                     std::abs(pixel.blue() - color.blue()) <= 64;
+        }
+    return count;
+}
+
+}  // namespace
+
+void RowLookTest::outcome_as_drawn() {
+    QFETCH(bool, reachable);
     QFETCH(Transition, transition);
-    QFETCH(std::optional<QString>, blink);
-    QCOMPARE(blink_color(transition), blink);
-}
+    QFETCH(QString, status);
+    QFETCH(QStringList, backgrounds);
+    HostRow row(HostEntry{QStringLiteral("router"), QStringLiteral("127.0.0.1")}, nullptr);
+    row.resize(WIN_WIDTH - 2 * PADDING, ROW_HEIGHT);
+    const auto drawn = [&row] {
+        QImage image(row.size(), QImage::Format_RGB32);
+        row.render(&image);
+        return image;
+    };
+    const QString text = reachable ? QStringLiteral("0.045 ms") : QStringLiteral("Sin respuesta");
+    show_row_update(row, RowUpdate{text, reachable, transition});
 
-void RowLookTest::status_colours() {
-    QCOMPARE(reachability_color(true), QStringLiteral("#00ff00"));
-    QCOMPARE(reachability_color(false), QStringLiteral("#ff5555"));
+    const QImage shown = drawn().copy(row.status_rect());
+    const QString other =
+        status == u"#00ff00" ? QStringLiteral("#ff5555") : QStringLiteral("#00ff00");
+    QVERIFY2(
+        pixels_near(shown, QColor(status)) > 10,
+        qPrintable(
+            QStringLiteral("%1 pixels of %2").arg(pixels_near(shown, QColor(status))).arg(status)));
+    QCOMPARE(pixels_near(shown, QColor(other)), 0);
+
+    // A fixed time: a row that must not blink is watched for as long as a blink lasts, and more.
+    QStringList seen;
+    bool status_kept_bg = true;
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 800) {
+        const QImage image = drawn();
+        const QString frame = QColor(image.pixel(1, 1)).name();
+        if (seen.isEmpty() || seen.last() != frame) seen << frame;
+        const QRect under_status = row.status_rect();
+        status_kept_bg &= QColor(image.pixel(under_status.right(), 1)).name() == BG;
+        QTest::qWait(5);
+    }
+    QCOMPARE(seen, backgrounds);
+    QVERIFY(status_kept_bg);
 }
 
 // A row of 424 px: name at 4, 6 px to the address, the status 6 px from the right end. What
@@ -75,5 +132,10 @@ void RowLookTest::text_spans() {
                                           .arg(got.status_width)));
 }
 
-QTEST_GUILESS_MAIN(RowLookTest)
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");  // rows drawn into images, not on a screen
+    QApplication app(argc, argv);
+    RowLookTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_row_look.moc"

@@ -87,15 +87,9 @@ void ScreensTest::hidden_on_a_monitor_that_goes_away() {
 
     unplug_second();
     QTest::qWait(500);  // the change reaches the program while its window is hidden
-    const QRect panel(0, 0, 200, 32);
     QList<x::Window> icons;
-    QTRY_VERIFY((icons = screen::program_windows(panel)).size() == 1);
-    x::click(icons.first().geometry.center(), 3);
-    QList<x::Window> menus;
-    QTRY_VERIFY((menus = screen::program_windows(QRect(0, 0, 2560, 1024))).size() == 2);
-    for (const x::Window& w : menus)
-        if (w.id != icons.first().id)
-            x::click(QPoint(w.geometry.center().x(), w.geometry.top() + w.geometry.height() / 4));
+    QTRY_VERIFY((icons = screen::program_windows(tray_host.panel())).size() == 1);
+    screen::choose_from_menu(icons.first(), screen::MenuItem::Restaurar);
     QTRY_VERIFY(x::is_viewable(window->id));
     QTRY_VERIFY2_WITH_TIMEOUT(wholly_on(window->id, LAPTOP), "restored onto the laptop", 10'000);
 }

@@ -15,22 +15,8 @@ namespace {
 
 const QString TITLE = QStringLiteral("Bandeja");
 
-// The tray menu's two items, "Restaurar" in its upper half and "Salir" in its lower.
-enum class MenuItem { Restaurar, Salir };
-
-// Opens the menu of the tray icon `icon` with a right click, as a user does, and chooses `item`.
-void choose_from_menu(const x::Window& icon, MenuItem item) {
-    const QRect screen(0, 0, 1280, 1024);
-    const auto before_menu = testkit::screen::program_windows(screen).size();
-    x::click(icon.geometry.center(), 3);
-    QTRY_COMPARE(testkit::screen::program_windows(screen).size(), before_menu + 1);
-    x::Window menu{};
-    for (const x::Window& w : testkit::screen::program_windows(screen))
-        if (w.id != icon.id) menu = w;
-    const int quarter = item == MenuItem::Restaurar ? 1 : 3;
-    x::click(QPoint(menu.geometry.center().x(),
-                    menu.geometry.top() + quarter * menu.geometry.height() / 4));
-}
+using testkit::screen::choose_from_menu;
+using testkit::screen::MenuItem;
 
 }  // namespace
 
@@ -118,10 +104,7 @@ void TrayTest::small_sizes_keep_the_letter() {
 // Seen as a tray shows it: a panel whose icons are 16 px high (as Windows at 100 % and many
 // Linux panels draw them) shows the letter, not one dark pixel on a teal disc.
 void TrayTest::icon_reads_in_a_16_px_tray() {
-    testkit::TrayHost host(testkit::TrayHost::Side::Left, 18);  // icons 16 px high
-    std::optional<x::Window> panel;
-    QVERIFY(testkit::wait_until(
-        [&] { return (panel = x::find(QStringLiteral("^panel$"))).has_value(); }, 10s));
+    const testkit::TrayHost host(testkit::TrayHost::Side::Left, 18);  // icons 16 px high
     testkit::Program program(R"({"titulo":"Bandeja"})");
     program.start();
     const auto window = program.window(TITLE, 10s);
@@ -129,7 +112,7 @@ void TrayTest::icon_reads_in_a_16_px_tray() {
     testkit::screen::click_glyph(window->geometry, "#ffff00");
     QTRY_VERIFY(!x::is_viewable(window->id));
     QList<x::Window> icons;
-    QTRY_COMPARE((icons = testkit::screen::program_windows(panel->geometry)).size(), 1);
+    QTRY_COMPARE((icons = testkit::screen::program_windows(host.panel())).size(), 1);
     QCOMPARE(icons[0].geometry.height(), 16);
     QImage shown;
     QTRY_VERIFY2(dark_pixels(shown = x::grab(icons[0].geometry)) >= 10,
@@ -148,10 +131,7 @@ void TrayTest::no_tray_host_keeps_the_window() {
 
 void TrayTest::start_tray_host() {
     _tray_host.emplace(testkit::TrayHost::Side::Right);
-    std::optional<x::Window> panel;
-    QVERIFY(testkit::wait_until(
-        [&] { return (panel = x::find(QStringLiteral("^panel$"))).has_value(); }, 10s));
-    _panel = panel->geometry;
+    _panel = _tray_host->panel();
 }
 
 void TrayTest::hide_restore_and_leave() {

@@ -384,6 +384,26 @@ QList<x::Window> program_windows(const QRect& area) {
     return found;
 }
 
+void choose_from_menu(const x::Window& icon, MenuItem item) {
+    const QRect everywhere = x::root_area();
+    const auto before_menu = program_windows(everywhere).size();
+    x::click(icon.geometry.center(), 3);
+    std::optional<x::Window> menu;
+    const bool shown = wait_until(
+        [&] {
+            const QList<x::Window> windows = program_windows(everywhere);
+            if (windows.size() != before_menu + 1) return false;
+            for (const x::Window& w : windows)
+                if (w.id != icon.id) menu = w;
+            return menu.has_value();
+        },
+        std::chrono::seconds(5));
+    if (!shown) fail(QStringLiteral("no menu shows after a right click on the tray icon"));
+    const int quarter = item == MenuItem::Restaurar ? 1 : 3;
+    x::click(QPoint(menu->geometry.center().x(),
+                    menu->geometry.top() + quarter * menu->geometry.height() / 4));
+}
+
 }  // namespace screen
 
 QString program_path() {
@@ -418,6 +438,11 @@ TrayHost::TrayHost(Side side, int height) {
         fail(QStringLiteral("cannot start trayer: %1").arg(_process.errorString()));
     if (!wait_until([] { return x::tray_selection_owned(); }, std::chrono::seconds(10)))
         fail(QStringLiteral("trayer did not take the tray selection"));
+    std::optional<x::Window> panel;
+    if (!wait_until([&] { return (panel = x::find(QStringLiteral("^panel$"))).has_value(); },
+                    std::chrono::seconds(10)))
+        fail(QStringLiteral("trayer's panel did not show"));
+    _panel = panel->geometry;
 }
 
 TrayHost::~TrayHost() {

@@ -95,11 +95,16 @@ int status_rows(const QRect& window, const QStringList& colors = {"#00ff00", "#f
 // The program's viewable windows inside `area`, by its window class: the main window, the
 // tray icon (which carries no pid) and the tray menu.
 QList<x::Window> program_windows(const QRect& area);
+// The tray menu's two items, "Restaurar" in its upper half and "Salir" in its lower.
+enum class MenuItem { Restaurar, Salir };
+// Opens the menu of the tray icon `icon` with a right click, as a user does, and chooses `item`;
+// fails loudly when no menu shows.
+void choose_from_menu(const x::Window& icon, MenuItem item);
 }  // namespace screen
 
 // A real XEmbed tray host (trayer): a 200 by `height` panel at the top of the screen, at its left
-// or right end; its icons are `height` pixels. Ready once it owns the tray selection (else the
-// helper throws); ended with it.
+// or right end; its icons are `height` pixels. Ready once it owns the tray selection and its
+// panel shows (else the helper throws); ended with it.
 class TrayHost {
 public:
     enum class Side { Left, Right };
@@ -107,9 +112,11 @@ public:
     ~TrayHost();
     TrayHost(const TrayHost&) = delete;
     TrayHost& operator=(const TrayHost&) = delete;
+    QRect panel() const { return _panel; }  // where its icons show
 
 private:
     QProcess _process;
+    QRect _panel;
 };
 
 // The monitor itself, started in a folder of its own with a given config.json.

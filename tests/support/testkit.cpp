@@ -91,6 +91,16 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds tim
     return true;
 }
 
+bool is_running(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) return false;
+    // "pid (command) state ...": the command may hold spaces and parentheses of its own.
+    const QByteArray line = stat.readAll();
+    const qsizetype state_at = line.lastIndexOf(") ") + 2;
+    if (state_at < 2 || state_at >= line.size()) return false;
+    return line[state_at] != 'Z' && line[state_at] != 'X';
+}
+
 bool in_private_netns() {
     // in-netns.sh records the namespace it left behind: this one must be another.
     const QByteArray outer = qgetenv("VELMARIS_OUTER_NETNS");
@@ -382,6 +392,24 @@ QList<x::Window> program_windows(const QRect& area) {
     for (const QString& id : ids)
         if (const auto g = x::geometry(id); g && area.contains(*g)) found.append({id, *g});
     return found;
+}
+
+x::Window open_tray_menu(const x::Window& icon) {
+    const QRect screen = x::root_area();
+    const auto before_menu = program_windows(screen).size();
+    x::click(icon.geometry.center(), 3);
+    if (!wait_until([&] { return program_windows(screen).size() == before_menu + 1; },
+                    std::chrono::seconds(10)))
+        fail(QStringLiteral("no menu from the tray icon %1").arg(icon.id));
+    x::Window menu{};
+    for (const x::Window& w : program_windows(screen))
+        if (w.id != icon.id) menu = w;
+    return menu;
+}
+
+QPoint tray_menu_item(const x::Window& menu, TrayMenuItem item) {
+    const int quarter = item == TrayMenuItem::Restaurar ? 1 : 3;
+    return {menu.geometry.center().x(), menu.geometry.top() + quarter * menu.geometry.height() / 4};
 }
 
 }  // namespace screen

@@ -35,6 +35,9 @@ QString run_ok(const QString& program, const QStringList& args);
 // Processes events until `done` holds or `timeout` passes; returns `done()`.
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
+// Whether process `pid` is alive: there, and neither a zombie nor dead (Linux's /proc).
+bool is_running(qint64 pid);
+
 // True when this process runs in a network namespace other than the machine's own.
 bool in_private_netns();
 
@@ -95,6 +98,13 @@ int status_rows(const QRect& window, const QStringList& colors = {"#00ff00", "#f
 // The program's viewable windows inside `area`, by its window class: the main window, the
 // tray icon (which carries no pid) and the tray menu.
 QList<x::Window> program_windows(const QRect& area);
+// The tray menu's two items, "Restaurar" in its upper half and "Salir" in its lower.
+enum class TrayMenuItem { Restaurar, Salir };
+// Opens the menu of the program's tray icon `icon` with a right click, as a user does; fails
+// loudly when no menu shows.
+x::Window open_tray_menu(const x::Window& icon);
+// Where `item` is on that menu.
+QPoint tray_menu_item(const x::Window& menu, TrayMenuItem item);
 }  // namespace screen
 
 // A real XEmbed tray host (trayer): a 200 by `height` panel at the top of the screen, at its left

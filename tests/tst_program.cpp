@@ -4,8 +4,11 @@
 #include "testkit.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QWidget>
 #include <QtTest>
+
+#include <signal.h>
 
 using namespace std::chrono_literals;
 namespace x = testkit::x;
@@ -20,6 +23,7 @@ class ProgramTest : public QObject {
     Q_OBJECT
 private slots:
     void no_config_empty_window_and_close();
+    void exit_is_immediate_while_a_probe_runs_data();
     void exit_is_immediate_while_a_probe_runs();
     void passes_are_intervalo_ping_apart();
     void stays_on_top();
@@ -49,29 +53,68 @@ void ProgramTest::no_config_empty_window_and_close() {
     qInfo("exit took %lld ms after the press", clock.elapsed());
 }
 
+// ❌ and the tray's "Salir" end the program at once while a probe runs, and the ping it runs
+// ends with it: a stand-in that hangs for far longer than the test (as a ping stuck resolving a
+// name does) and notes its pid, which stays the one the program started (it execs sleep).
+void ProgramTest::exit_is_immediate_while_a_probe_runs_data() {
+    QTest::addColumn<bool>("from_the_tray");
+    QTest::newRow("close glyph") << false;
+    QTest::newRow("Salir in the tray") << true;
+}
+
 void ProgramTest::exit_is_immediate_while_a_probe_runs() {
+    QFETCH(bool, from_the_tray);
+    std::optional<testkit::TrayHost> tray_host;
+    if (from_the_tray) tray_host.emplace(testkit::TrayHost::Side::Right);
     QTemporaryDir bin;
-    const QString started = bin.path() + QStringLiteral("/started");
-    testkit::write_script(bin.path(), QStringLiteral("ping"),
-                          QStringLiteral("touch '%1'; exec sleep 5\n").arg(started));
+    const QString pid_file = bin.path() + QStringLiteral("/ping-pid");
+    testkit::write_script(
+        bin.path(), QStringLiteral("ping"),
+        QStringLiteral("echo $$ >'%1.new'; mv '%1.new' '%1'; exec sleep 30\n").arg(pid_file));
     testkit::Program program(R"({"hosts":[{"name":"lento","ip":"127.0.0.1"}]})");
     program.prepend_path(bin.path());
     program.start();
     const auto window = program.window(TITLE, 10s);
     QVERIFY(window);
     QCOMPARE(window->geometry.size(), QSize(440, 86));
-    QVERIFY(testkit::wait_until([&] { return QFile::exists(started); }, 5s));
+    qint64 ping = 0;
+    QVERIFY(testkit::wait_until(
+        [&] {
+            QFile file(pid_file);
+            ping = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+            return ping > 0;
+        },
+        5s));
+    // A failing run leaves no sleep behind; seen running, so that its end is the program's doing.
+    const auto end_left_over = qScopeGuard([ping] {
+        if (testkit::is_running(ping)) ::kill(static_cast<pid_t>(ping), SIGKILL);
+    });
+    QVERIFY(testkit::is_running(ping));
 
-    const auto close = testkit::screen::drawn_glyph(window->geometry, QStringLiteral("#ff4040"));
-    QVERIFY(close);
     QElapsedTimer clock;
-    clock.start();
-    x::click(*close);
+    if (from_the_tray) {
+        testkit::screen::click_glyph(window->geometry, QStringLiteral("#ffff00"));
+        QTRY_VERIFY(!x::is_viewable(window->id));
+        const QRect panel = tray_host->panel();
+        QTRY_COMPARE(testkit::screen::program_windows(panel).size(), 1);
+        const x::Window icon = testkit::screen::program_windows(panel).first();
+        const x::Window menu = testkit::screen::open_tray_menu(icon);
+        clock.start();
+        x::click(testkit::screen::tray_menu_item(menu, testkit::screen::MenuItem::Salir));
+    } else {
+        const auto close =
+            testkit::screen::drawn_glyph(window->geometry, QStringLiteral("#ff4040"));
+        QVERIFY(close);
+        clock.start();
+        x::click(*close);
+    }
     program.expect_clean_exit(5s);
     const qint64 took = clock.elapsed();
     qInfo("exit with a probe in flight took %lld ms", took);
     if (testkit::TIMING_CHECKED)
         QVERIFY2(took < 2000, "the running probe does not hold the exit back");
+    QVERIFY2(testkit::wait_until([ping] { return !testkit::is_running(ping); }, 2s),
+             "the running ping ends with the program");
 }
 
 // After each pass the program waits intervalo_ping seconds: a stand-in ping notes when it runs

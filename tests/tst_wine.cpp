@@ -157,6 +157,28 @@ std::optional<x::Window> tray_menu(const QRect& panel) {
     return menu;
 }
 
+// The processes of `prefix` running a stand-in ping.exe for the host "hang". Each Windows
+// process is a Linux one whose command line Wine makes the Windows program's: found in /proc by
+// that, and by the prefix in its environment.
+QList<qint64> hanging_pings(const Prefix& prefix) {
+    const QByteArray own_prefix = "WINEPREFIX=" + QFile::encodeName(prefix.path());
+    QList<qint64> found;
+    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool is_pid = false;
+        const qint64 pid = entry.toLongLong(&is_pid);
+        if (!is_pid || !testkit::is_running(pid)) continue;
+        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
+        if (!cmdline.open(QIODevice::ReadOnly) || !environment.open(QIODevice::ReadOnly)) continue;
+        const QList<QByteArray> args = cmdline.readAll().split('\0');
+        if (args.isEmpty() || !args.first().toLower().endsWith("ping.exe") ||
+            !args.contains("hang"))
+            continue;
+        if (environment.readAll().split('\0').contains(own_prefix)) found << pid;
+    }
+    return found;
+}
+
 // Once the window is drawn (Wine maps it before it paints).
 void click_close(const x::Window& window) {
     testkit::screen::click_glyph(window.geometry, QStringLiteral("#ff4040"));
@@ -376,23 +398,30 @@ void WineTest::exit_at_once_while_ping_hangs() {
     monitor.program.start();
     const x::Window window = monitor.window(QStringLiteral("Colgado"));
     QVERIFY(testkit::wait_until([&] { return log_of(log).contains(QStringLiteral("hang")); }, 15s));
+    QTRY_VERIFY(!hanging_pings(monitor.prefix).isEmpty());  // seen, so that its end is the exit's
     QElapsedTimer clock;
     clock.start();
     click_close(window);
     monitor.program.expect_clean_exit(10s);
     qInfo("exit with a hung ping took %lld ms", clock.elapsed());
     if (testkit::TIMING_CHECKED) QVERIFY(clock.elapsed() < 3000);
+    QTRY_VERIFY2_WITH_TIMEOUT(hanging_pings(monitor.prefix).isEmpty(),
+                              "the hung ping.exe ends with the program", 3000);
 }
 
-// Wine docks the tray icon into an XEmbed tray host; its menu's "Salir" ends the program.
+// Wine docks the tray icon into an XEmbed tray host; its menu's "Salir" ends the program, and
+// the ping.exe that hangs with it.
 void WineTest::salir_from_the_tray() {
     const testkit::TrayHost tray_host(testkit::TrayHost::Side::Right);
     std::optional<x::Window> panel;
     QVERIFY(testkit::wait_until([&] { return (panel = x::find("^panel$")).has_value(); }, 10s));
 
-    WineMonitor monitor(R"({"titulo":"Bandeja"})");
+    WineMonitor monitor(R"({"titulo":"Bandeja","hosts":[{"ip":"hang"}]})");
+    QTemporaryDir logs;
+    monitor.use_fake_ping(logs.filePath(QStringLiteral("ping.log")));
     monitor.program.start();
     const x::Window window = monitor.window(QStringLiteral("Bandeja"));
+    QTRY_VERIFY_WITH_TIMEOUT(!hanging_pings(monitor.prefix).isEmpty(), 15000);
     testkit::screen::click_glyph(window.geometry, QStringLiteral("#ffff00"));
     QTRY_VERIFY_WITH_TIMEOUT(!x::is_viewable(window.id), 10000);
 
@@ -401,6 +430,8 @@ void WineTest::salir_from_the_tray() {
     x::click(QPoint(menu->geometry.center().x(),
                     menu->geometry.top() + 3 * menu->geometry.height() / 4));
     monitor.program.expect_clean_exit(10s);
+    QTRY_VERIFY2_WITH_TIMEOUT(hanging_pings(monitor.prefix).isEmpty(),
+                              "the hung ping.exe ends with the program", 3000);
 }
 
 // Dragged away from where it started, hidden to the XEmbed tray and brought back by the menu's

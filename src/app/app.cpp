@@ -51,9 +51,11 @@ void message_handler(QtMsgType type, const QMessageLogContext& context, const QS
     if (default_handler) default_handler(type, context, text);
 }
 
-// Ends the process at once, whatever the polling thread is doing, a running ping included:
-// nothing is saved, so nothing needs to wind down.
+// Ends the process at once, whatever the polling thread is doing: nothing is saved, so nothing
+// needs to wind down. A ping still running is killed first, without waiting for it: no
+// destructor runs past _Exit, and a ping stuck resolving a name would outlive the program.
 [[noreturn]] void end_process(int status) {
+    platform::end_started_programs();
     std::fflush(nullptr);
 #ifdef VELMARIS_LEAK_CHECK
     // _Exit skips LeakSanitizer's check at exit: the checked build makes it here, while all

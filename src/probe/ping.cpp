@@ -168,9 +168,12 @@ ProbeResult ping_safe(const QString& ip, const ProbeLimits& limits) {
     prepare(process, program);
     process.setArguments(*arguments);
     process.start(QIODevice::ReadOnly);
+    platform::StartedProgram started(process);  // ended with the program should it end first
     if (!process.waitForStarted(-1)) return {false, PROBE_ERROR};
     QByteArray out_bytes, err_bytes;
-    if (!collect_output(process, limits, out_bytes, err_bytes)) {
+    const bool collected = collect_output(process, limits, out_bytes, err_bytes);
+    started.withdraw();  // before the kill and the wait below reap it
+    if (!collected) {
         process.kill();
         process.waitForFinished(5000);
         return {false, PROBE_ERROR};

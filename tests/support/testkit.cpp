@@ -91,6 +91,16 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds tim
     return true;
 }
 
+bool is_running(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) return false;
+    // "pid (command) state ...": the command may hold spaces and parentheses of its own.
+    const QByteArray line = stat.readAll();
+    const qsizetype state_at = line.lastIndexOf(") ") + 2;
+    if (state_at < 2 || state_at >= line.size()) return false;
+    return line[state_at] != 'Z' && line[state_at] != 'X';
+}
+
 bool in_private_netns() {
     // in-netns.sh records the namespace it left behind: this one must be another.
     const QByteArray outer = qgetenv("VELMARIS_OUTER_NETNS");
@@ -384,24 +394,34 @@ QList<x::Window> program_windows(const QRect& area) {
     return found;
 }
 
-void choose_from_menu(const x::Window& icon, MenuItem item) {
+x::Window open_tray_menu(const x::Window& icon) {
     const QRect everywhere = x::root_area();
-    const auto before_menu = program_windows(everywhere).size();
+    QStringList before;
+    for (const x::Window& w : program_windows(everywhere)) before.append(w.id);
     x::click(icon.geometry.center(), 3);
+    // The menu is the one window of the program's that was not there before the click (the
+    // program's own window may be shown beside it).
     std::optional<x::Window> menu;
     const bool shown = wait_until(
         [&] {
             const QList<x::Window> windows = program_windows(everywhere);
-            if (windows.size() != before_menu + 1) return false;
+            if (windows.size() != before.size() + 1) return false;
             for (const x::Window& w : windows)
-                if (w.id != icon.id) menu = w;
+                if (!before.contains(w.id)) menu = w;
             return menu.has_value();
         },
-        std::chrono::seconds(5));
+        std::chrono::seconds(10));
     if (!shown) fail(QStringLiteral("no menu shows after a right click on the tray icon"));
+    return *menu;
+}
+
+QPoint tray_menu_item(const x::Window& menu, MenuItem item) {
     const int quarter = item == MenuItem::Restaurar ? 1 : 3;
-    x::click(QPoint(menu->geometry.center().x(),
-                    menu->geometry.top() + quarter * menu->geometry.height() / 4));
+    return {menu.geometry.center().x(), menu.geometry.top() + quarter * menu.geometry.height() / 4};
+}
+
+void choose_from_menu(const x::Window& icon, MenuItem item) {
+    x::click(tray_menu_item(open_tray_menu(icon), item));
 }
 
 }  // namespace screen

@@ -35,6 +35,9 @@ QString run_ok(const QString& program, const QStringList& args);
 // Processes events until `done` holds or `timeout` passes; returns `done()`.
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
+// Whether process `pid` is alive: there, and neither a zombie nor dead (Linux's /proc).
+bool is_running(qint64 pid);
+
 // True when this process runs in a network namespace other than the machine's own.
 bool in_private_netns();
 
@@ -97,8 +100,12 @@ int status_rows(const QRect& window, const QStringList& colors = {"#00ff00", "#f
 QList<x::Window> program_windows(const QRect& area);
 // The tray menu's two items, "Restaurar" in its upper half and "Salir" in its lower.
 enum class MenuItem { Restaurar, Salir };
-// Opens the menu of the tray icon `icon` with a right click, as a user does, and chooses `item`;
-// fails loudly when no menu shows.
+// Opens the menu of the program's tray icon `icon` with a right click, as a user does; fails
+// loudly when no menu shows.
+x::Window open_tray_menu(const x::Window& icon);
+// Where `item` is on that menu.
+QPoint tray_menu_item(const x::Window& menu, MenuItem item);
+// Opens the tray icon's menu and chooses `item`.
 void choose_from_menu(const x::Window& icon, MenuItem item);
 }  // namespace screen
 

@@ -10,6 +10,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 class QProcess;
@@ -25,6 +26,26 @@ void prepare_console_program(QProcess& process);
 // Windows a console program writes in the console's (OEM) code page, 850 on Spanish Windows,
 // not in the program's own ANSI one; elsewhere in the locale's encoding (UTF-8, as a rule).
 std::optional<QString> decode_console_output(const QByteArray& bytes);
+
+// A console program this program started (ping), known from just after its start until it is
+// withdrawn, so that the program's end can end it too: the program leaves through _Exit, where
+// no destructor ends a child, and a ping stuck resolving a name would outlive it. Withdrawn
+// before the child is waited for and reaped (and on destruction, if not before).
+class StartedProgram {
+public:
+    explicit StartedProgram(const QProcess& process);
+    ~StartedProgram() { withdraw(); }
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+    void withdraw();
+
+private:
+    std::intptr_t _child = 0;  // the pid on Unix, a process handle of our own on Windows
+};
+
+// Ends every started program not yet withdrawn, without waiting for any: the last thing before
+// the process ends. A program published after it is ended at once by its publisher.
+void end_started_programs();
 
 // The windowing system the program should run on where the user has not chosen one (on Linux,
 // display_platform_for below), or nothing for Qt's own choice. Read before the application

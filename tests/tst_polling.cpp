@@ -178,9 +178,11 @@ void PollingTest::probes_in_order_with_pause_after_each_pass() {
     QCOMPARE(recorder.deliveries().size(), calls.size());
 }
 
-// With no hosts the thread wakes once an interval and goes back to sleep: over a wait of many
-// intervals the whole process uses a small part of one core (a thread that spins uses all of it,
-// in every build; the main thread sleeps meanwhile and nothing else of the test runs).
+// With no hosts the thread wakes once an interval and goes back to sleep: over a wait of fifty
+// intervals the whole process uses under 5 % of one core (about 1 % in a plain build, 1.5 %
+// under ThreadSanitizer). A thread that spins takes all of a core it is given, in every build
+// (a third of one here with each core shared by six busy threads); the main thread sleeps
+// meanwhile and nothing else of the test runs.
 void PollingTest::no_hosts_only_sleeps() {
     ScriptedProbe probe({});
     Recorder recorder;
@@ -193,7 +195,7 @@ void PollingTest::no_hosts_only_sleeps() {
         std::this_thread::sleep_for(wall);  // nothing must happen meanwhile: no probe, no update
         cpu = process_cpu_time() - cpu_before;
     }
-    QVERIFY2(cpu < wall / 10,
+    QVERIFY2(cpu < wall / 20,
              qPrintable(QStringLiteral("%1 ms of CPU time in %2 ms")
                             .arg(std::chrono::duration_cast<std::chrono::milliseconds>(cpu).count())
                             .arg(wall.count())));

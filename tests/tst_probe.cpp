@@ -130,7 +130,8 @@ void ProbeTest::hung_or_runaway_ping_is_an_error_data() {
     const QString flood = QStringLiteral("yes 'time=1 ms' | head -c 4194304");
     QTest::newRow("floods stdout") << flood << 10'000 << 64 * 1024 << false;
     QTest::newRow("floods stderr") << flood + " >&2" << 10'000 << 64 * 1024 << false;
-    // Without an end: what was read is not kept until the time is up.
+    // Without an end: ended by its output long before its time (a probe that reads on until
+    // the time is up, holding all of it, fails here in a plain build).
     QTest::newRow("floods without end") << "exec yes 'time=1 ms'" << 10'000 << 64 * 1024 << false;
 }
 

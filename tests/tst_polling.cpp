@@ -7,7 +7,13 @@
 #include <QElapsedTimer>
 #include <QtTest>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+#include <ctime>
 #include <mutex>
+#include <thread>
 
 using namespace velmaris;
 using namespace std::chrono_literals;
@@ -83,6 +89,22 @@ QList<HostEntry> hosts(std::initializer_list<const char*> names) {
     return out;
 }
 
+// All the process's threads together, user and system time.
+std::chrono::nanoseconds process_cpu_time() {
+#ifdef Q_OS_WIN
+    FILETIME created, ended, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &ended, &kernel, &user);
+    const auto ticks = [](const FILETIME& t) {  // 100 ns each
+        return (static_cast<qint64>(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    };
+    return std::chrono::nanoseconds((ticks(kernel) + ticks(user)) * 100);
+#else
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+#endif
+}
+
 QString transition_name(Transition t) {
     switch (t) {
         case Transition::FirstReply: return QStringLiteral("first-reply");
@@ -156,14 +178,27 @@ void PollingTest::probes_in_order_with_pause_after_each_pass() {
     QCOMPARE(recorder.deliveries().size(), calls.size());
 }
 
+// With no hosts the thread wakes once an interval and goes back to sleep: over a wait of fifty
+// intervals the whole process uses under 5 % of one core (about 1 % in a plain build, 1.5 %
+// under ThreadSanitizer). A thread that spins takes all of a core it is given, in every build
+// (a third of one here with each core shared by six busy threads); the main thread sleeps
+// meanwhile and nothing else of the test runs.
 void PollingTest::no_hosts_only_sleeps() {
     ScriptedProbe probe({});
     Recorder recorder;
+    const std::chrono::milliseconds wall = 1s;
+    std::chrono::nanoseconds cpu{};
     {
-        PollingWorker worker({}, 50ms, std::ref(probe), recorder.sink());
+        PollingWorker worker({}, 20ms, std::ref(probe), recorder.sink());
         worker.start();
-        QTest::qWait(300);
+        const auto cpu_before = process_cpu_time();
+        std::this_thread::sleep_for(wall);  // nothing must happen meanwhile: no probe, no update
+        cpu = process_cpu_time() - cpu_before;
     }
+    QVERIFY2(cpu < wall / 20,
+             qPrintable(QStringLiteral("%1 ms of CPU time in %2 ms")
+                            .arg(std::chrono::duration_cast<std::chrono::milliseconds>(cpu).count())
+                            .arg(wall.count())));
     QVERIFY(probe.calls().isEmpty());
     QVERIFY(recorder.deliveries().isEmpty());
 }

@@ -114,56 +114,66 @@ void ProbeTest::messages_in_c_locale() {
              QStringLiteral("LC_ALL=C\n[-c]\n[1]\n[-W]\n[1]\n[ 127.0.0.1 ]\n"));
 }
 
-// A ping that never ends, or prints without end, is ended at the limit; polling goes on.
+// A ping that never ends, or prints without end, is ended at its limit, as "Error", so that
+// polling goes on. The limits are the row's own, small, so that each row takes little time.
 void ProbeTest::hung_or_runaway_ping_is_an_error_data() {
     QTest::addColumn<QString>("script");
-    QTest::newRow("never ends") << "exec sleep 60";
-    QTest::newRow("never ends, after a reply") << "echo 'time=1 ms'; exec sleep 60";
-    QTest::newRow("floods stdout") << "exec yes 'time=1 ms'";
-    QTest::newRow("floods stderr") << "exec yes 'time=1 ms' >&2";
+    QTest::addColumn<int>("time_limit_ms");
+    QTest::addColumn<int>("output_limit");
+    QTest::addColumn<bool>("ended_by_time");
+    // Silent stand-ins sleep far past the limit: one whose limit is not kept ends after
+    // 10 s, as no reply or as the reply it printed.
+    QTest::newRow("never ends") << "exec sleep 10" << 300 << (1 << 20) << true;
+    QTest::newRow("never ends, after a reply")
+        << "echo 'time=1 ms'; exec sleep 10" << 300 << (1 << 20) << true;
+    // Floods of 4 MiB, then an end: one read past its limit is a reply.
+    const QString flood = QStringLiteral("yes 'time=1 ms' | head -c 4194304");
+    QTest::newRow("floods stdout") << flood << 10'000 << 64 * 1024 << false;
+    QTest::newRow("floods stderr") << flood + " >&2" << 10'000 << 64 * 1024 << false;
+    // Without an end: ended by its output long before its time (a probe that reads on until
+    // the time is up, holding all of it, fails here in a plain build).
+    QTest::newRow("floods without end") << "exec yes 'time=1 ms'" << 10'000 << 64 * 1024 << false;
 }
 
 void ProbeTest::hung_or_runaway_ping_is_an_error() {
     QFETCH(QString, script);
+    QFETCH(int, time_limit_ms);
+    QFETCH(int, output_limit);
+    QFETCH(bool, ended_by_time);
     use_stand_in(script + u'\n');
+    const ProbeLimits limits{std::chrono::milliseconds(time_limit_ms), output_limit};
     QElapsedTimer clock;
     clock.start();
-    const ProbeLimits limits{std::chrono::milliseconds(1500), 256 * 1024};
     QCOMPARE(ping_safe(QStringLiteral("127.0.0.1"), limits), (ProbeResult{false, PROBE_ERROR}));
-    if (testkit::TIMING_CHECKED)
-        QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
-    // The limits are far above a real probe: one that answers in its own time is read as usual.
-    use_stand_in(QStringLiteral("sleep 1; echo 'time=1000 ms'\n"));
-    QCOMPARE(ping_safe(QStringLiteral("127.0.0.1")), (ProbeResult{true, "1000 ms"}));
+    const qint64 took = clock.elapsed();
+    const int ends_at = ended_by_time ? time_limit_ms : 0;
+    QVERIFY2(took >= ends_at, qPrintable(QString::number(took)));  // not before its time
+    if (testkit::TIMING_CHECKED) QVERIFY2(took < ends_at + 2000, qPrintable(QString::number(took)));
 }
 
-// The limits a user meets: 1 MiB of output is read, a byte more is Error; a ping still silent
-// after 20 s is Error, not left to end in its own time.
+// The limits the program's own call (an address from config.json) meets: 1 MiB of output is
+// read, a byte more is Error; a ping that takes a second to answer, as a real one may, is read
+// as usual. The time limit ends a silent ping as the rows above show with a short one; here
+// its shipped length, 20 s, is read rather than waited for.
 void ProbeTest::limits_as_shipped_data() {
     QTest::addColumn<QString>("script");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("msg");
-    QTest::addColumn<int>("ends_after_ms");  // the least time it takes
     const QString filler = QStringLiteral("head -c %1 /dev/zero | tr '\\0' x; echo 'time=1 ms'");
     // The reply line, its newline included, is 10 bytes.
-    QTest::newRow("1 MiB in all") << filler.arg((1 << 20) - 10) << true << "1 ms" << 0;
-    QTest::newRow("a byte over 1 MiB") << filler.arg((1 << 20) - 9) << false << PROBE_ERROR << 0;
-    QTest::newRow("silent past 20 s") << "exec sleep 30" << false << PROBE_ERROR << 19'900;
+    QTest::newRow("1 MiB in all") << filler.arg((1 << 20) - 10) << true << "1 ms";
+    QTest::newRow("a byte over 1 MiB") << filler.arg((1 << 20) - 9) << false << PROBE_ERROR;
+    QTest::newRow("answers after a second") << "sleep 1; echo 'time=1000 ms'" << true << "1000 ms";
 }
 
 void ProbeTest::limits_as_shipped() {
     QFETCH(QString, script);
     QFETCH(bool, ok);
     QFETCH(QString, msg);
-    QFETCH(int, ends_after_ms);
+    QCOMPARE(ProbeLimits{}.time, std::chrono::milliseconds(20'000));
+    QCOMPARE(ProbeLimits{}.output_bytes, 1 << 20);
     use_stand_in(script + u'\n');
-    QElapsedTimer clock;
-    clock.start();
-    QCOMPARE(ping_safe(QStringLiteral("127.0.0.1")), (ProbeResult{ok, msg}));
-    const qint64 took = clock.elapsed();
-    QVERIFY2(took >= ends_after_ms, qPrintable(QString::number(took)));
-    if (ends_after_ms && testkit::TIMING_CHECKED)
-        QVERIFY2(took < 25'000, qPrintable(QString::number(took)));
+    QCOMPARE(ping_safe(QJsonValue(QStringLiteral("127.0.0.1"))), (ProbeResult{ok, msg}));
 }
 
 QTEST_GUILESS_MAIN(ProbeTest)

@@ -85,8 +85,9 @@ void ScreensTest::hidden_on_a_monitor_that_goes_away() {
     screen::click_glyph(there, QStringLiteral("#ffff00"));
     QTRY_VERIFY(!x::is_viewable(window->id));
 
+    // The program hears of it while its window is hidden: the click that opens the tray's menu
+    // reaches it after the monitor change, on the same connection to the X server.
     unplug_second();
-    QTest::qWait(500);  // the change reaches the program while its window is hidden
     QList<x::Window> icons;
     QTRY_VERIFY((icons = screen::program_windows(tray_host.panel())).size() == 1);
     screen::choose_from_menu(icons.first(), screen::MenuItem::Restaurar);
@@ -110,7 +111,9 @@ void ScreensTest::dragged_partly_off_then_the_screen_shrinks() {
 
     // Less than the window on the screen, but enough of the bar: still grabbable, still there.
     const QRect right = screen::drag(*window, QPoint(1024 - 270, 300) - left.topLeft());
-    QTest::qWait(500);
+    testkit::run_ok(QStringLiteral("xrandr"), {"--delmonitor", "laptop"});
+    set_monitor("laptop", QRect(0, 0, 1024, 768), "screen");
+    QTest::qWait(1000);  // the program hears of it; nothing must move
     QCOMPARE(x::geometry(window->id), std::optional(right));
     testkit::run_ok(QStringLiteral("xrandr"), {"--delmonitor", "laptop"});
     set_monitor("laptop", QRect(0, 0, 800, 600), "screen");

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <atomic>
@@ -76,6 +77,12 @@ void UiThreadsTest::rows_follow_a_running_worker() {
     int updates = 0, blinks = 0, blinks_called_for = 0;
     const auto ui_thread = QThread::currentThread();
     bool all_on_ui_thread = true;
+    // Due just after the last step of the latest blink: Qt runs due timers in the order of their
+    // deadlines, so once it has run, so has every step of every blink.
+    QTimer blinks_running;
+    blinks_running.setSingleShot(true);
+    blinks_running.setTimerType(Qt::PreciseTimer);
+    blinks_running.setInterval(3 * BLINK_STEP_MS + 1);
     const auto show = [&](int row, const RowUpdate& update) {
         all_on_ui_thread &= QThread::currentThread() == ui_thread;
         ++updates;
@@ -85,6 +92,7 @@ void UiThreadsTest::rows_follow_a_running_worker() {
         if (const auto color = blink_color(update.transition)) {
             ++blinks_called_for;
             if (labels.background().name() == *color) ++blinks;
+            blinks_running.start();
         }
     };
     {
@@ -98,15 +106,15 @@ void UiThreadsTest::rows_follow_a_running_worker() {
     QVERIFY(all_on_ui_thread);
     QCOMPARE(blinks, blinks_called_for);  // every change the rows were told of blinked
 
-    // Every blink ends; each row shows its host's last result, in its colour, back in BG.
-    QTest::qWait(4 * BLINK_STEP_MS + 100);
+    // Each row shows its host's last result, in its colour; every blink ends, back in BG.
     for (int row = 0; row < ROWS; ++row) {
         const HostRow& labels = *overlay->labels()[row];
         const ProbeResult last = probe.last(row);
         QCOMPARE(labels.status(), last.msg);
         QCOMPARE(labels.status_color().name(), reachability_color(last.ok));
-        QCOMPARE(labels.background().name(), BG);
     }
+    QTRY_VERIFY_WITH_TIMEOUT(!blinks_running.isActive(), 10'000);
+    for (int row = 0; row < ROWS; ++row) QCOMPARE(overlay->labels()[row]->background().name(), BG);
 }
 
 QTEST_MAIN(UiThreadsTest)

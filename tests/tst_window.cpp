@@ -14,6 +14,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 using namespace velmaris;
@@ -446,7 +447,8 @@ void WindowTest::blink_sequence() {
     clock.start();
     blink_frame(row, BLINK_LOST);
     qint64 ended_at = -1;
-    while (clock.elapsed() < 800) {
+    const QStringList two_flashes{BLINK_LOST, BG, BLINK_LOST, BG};
+    const auto look = [&] {
         const QString frame = row.background().name();
         if (states.isEmpty() || states.last() != frame) {
             states << frame;
@@ -461,9 +463,18 @@ void WindowTest::blink_sequence() {
             status_on_screen_bg &= x::count_color(status, QColor(BLINK_LOST).rgb()) == 0;
             status_kept_bg &= x::count_color(status, QColor(BG).rgb()) > 0;
         }
+    };
+    // Watched until as many changes as two flashes make have come, then two steps longer:
+    // nothing more must follow.
+    while (states.size() < two_flashes.size() && clock.elapsed() < 5000) {
+        look();
         QTest::qWait(5);
     }
-    QCOMPARE(states, (QStringList{BLINK_LOST, BG, BLINK_LOST, BG}));
+    for (const qint64 until = clock.elapsed() + 2 * BLINK_STEP_MS; clock.elapsed() < until;) {
+        look();
+        QTest::qWait(5);
+    }
+    QCOMPARE(states, two_flashes);
     if (testkit::TIMING_CHECKED)
         QVERIFY2(ended_at >= 250 && ended_at <= 700, qPrintable(QString::number(ended_at)));
     QVERIFY(status_kept_bg);
@@ -474,17 +485,24 @@ void WindowTest::blink_sequence() {
 void WindowTest::overlapping_blinks_end_in_bg() {
     const auto overlay = show_overlay(entries(1));
     HostRow& row = *overlay->labels()[0];
+    // The blinks start inside each other's steps.
     blink_frame(row, BLINK_LOST);
     QTest::qWait(50);
     blink_frame(row, BLINK_BACK);
     QTest::qWait(130);
     blink_frame(row, BLINK_LOST);
-    QTest::qWait(700);
+    // Due just after the last blink's last step: Qt runs due timers in the order of their
+    // deadlines, so once it has run, so has every step of every blink.
+    bool blinks_over = false;
+    QTimer::singleShot(3 * BLINK_STEP_MS + 1, Qt::PreciseTimer, &row, [&] { blinks_over = true; });
+    QTRY_VERIFY_WITH_TIMEOUT(blinks_over, 5000);
     QCOMPARE(row.background().name(), BG);
-    const QImage shot = grab_widget(&row);
-    QCOMPARE(x::count_color(shot, QColor(BLINK_LOST).rgb()) +
-                 x::count_color(shot, QColor(BLINK_BACK).rgb()),
-             0);
+    const auto blink_pixels = [&] {
+        const QImage shot = grab_widget(&row);
+        return x::count_color(shot, QColor(BLINK_LOST).rgb()) +
+               x::count_color(shot, QColor(BLINK_BACK).rgb());
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(blink_pixels(), 0, 5000);  // and the screen shows it
 }
 
 // Polling and the icon wait for the first frame: not run before it, run once after it, however

@@ -6,17 +6,21 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:?address or thread}
 "$root/scripts/setup.sh"
 case $kind in
-    address) flags=address,undefined tests=. ;;
+    # With clang, as the fuzzers: its unoptimised build of the suites takes about half of GCC's
+    # time (on 2 cores: 146 s against 267 s).
+    address) flags=address,undefined tests=. compiler=clang++ ;;
     # The suites whose threads are the program's own: the polling thread, its hand-over to the
     # UI thread and what the UI thread does with it (the rows and their blinks, offscreen), the
     # probe's child processes. Qt's libraries are not built with ThreadSanitizer, so under a
     # display its own threads (the xcb event reader, D-Bus) would be reported falsely.
-    thread) flags=thread tests='tst_polling|tst_probe$|tst_ui_threads' ;;
+    # With GCC: clang 14's runtime (Debian 12's) stops at the clone by which Qt starts a process
+    # ("CHECK failed: tsan_rtl.cpp:234").
+    thread) flags=thread tests='tst_polling|tst_probe$|tst_ui_threads' compiler=g++ ;;
     *) echo "unknown kind: $kind" >&2; exit 2 ;;
 esac
 build=$root/build-$kind
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMARIS_SANITIZE=$flags \
-    -DBUILD_TESTING=ON >/dev/null
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=$compiler \
+    -DVELMARIS_SANITIZE=$flags -DBUILD_TESTING=ON >/dev/null
 # Only what the chosen suites start is built (not the benchmark, the soak or the Wine driver):
 # each file of this build that a selected test's command names and the build makes.
 mapfile -t targets < <(python3 "$root/scripts/suite-programs.py" "$build" "$tests")

@@ -397,7 +397,8 @@ void WindowTest::focus_frame_in_each_buttons_own_colour() {
     const QList<std::pair<TextButton*, QString>> buttons{{overlay->btn_min(), MIN_COLOR},
                                                          {overlay->btn_close(), CLOSE_COLOR},
                                                          {overlay->creditos(), CREDITS_COLOR}};
-    for (const auto& [button, color] : buttons) {
+    for (const auto& [each, color] : buttons) {
+        TextButton* const button = each;  // a lambda below takes it: clang 14 takes no binding
         x::key(QStringLiteral("Tab"));
         QTRY_VERIFY2(button->hasFocus(), qPrintable(button->accessibleName()));
         const QRgb rgb = QColor(color).rgb();

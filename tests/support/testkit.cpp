@@ -15,7 +15,6 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <source_location>
 #include <stdexcept>
 
 namespace testkit {
@@ -38,10 +37,12 @@ void write_config(const QString& dir, const QByteArray& content) {
 namespace {
 
 // Records the failure with its reason (QtTest itself would only say "Caught unhandled
-// exception"), then leaves the test function.
-[[noreturn]] void fail(const QString& what,
-                       const std::source_location where = std::source_location::current()) {
-    QTest::qFail(what.toUtf8().constData(), where.file_name(), static_cast<int>(where.line()));
+// exception") and where it was called from, then leaves the test function. Not
+// std::source_location: clang 14 (Debian 12's, which the checked builds use) cannot compile it
+// against GCC's standard library; both compilers give the caller's place through these builtins.
+[[noreturn]] void fail(const QString& what, const char* file = __builtin_FILE(),
+                       int line = __builtin_LINE()) {
+    QTest::qFail(what.toUtf8().constData(), file, line);
     throw std::runtime_error(what.toStdString());
 }
 

@@ -3,8 +3,9 @@
 # each): the package, built once here from HEAD, installed with apt and started from its desktop
 # entry as a user; scripts/run.sh as a user with sudo and as root; and on Debian 13 the unit and
 # gui suites too. The two releases run side by side, each keeping its own downloads; the runs
-# of one release that build share a compiler cache for that run alone; each release's output is
-# printed once it is done.
+# of one release that build share a compiler cache for that run alone (FRESH_CCACHE_ROOT/
+# ccache-RELEASE when set: CI's own Debian 12 build fills ccache-bookworm first); each release's
+# output is printed once it is done.
 #   tests/run/fresh-systems.sh [DEB_DIR]    (DEB_DIR: keep the .deb built there, for
 #                                             scripts/reproducible.sh deb=DEB_DIR)
 set -euo pipefail
@@ -23,10 +24,12 @@ fresh=$root/tests/run/fresh-system.sh
 release() {
     local name=$1 run
     shift
-    mkdir -m 777 "$out/ccache-$name"
+    local cache=${FRESH_CCACHE_ROOT:-$out}/ccache-$name
+    mkdir -p "$cache"
+    chmod 777 "$cache"  # the user's runs and root's
     for run in "$@"; do
         # shellcheck disable=SC2086  # each run's options, split on purpose
-        FRESH_CCACHE=$out/ccache-$name bash "$fresh" "$name" $run || return
+        FRESH_CCACHE=$cache bash "$fresh" "$name" $run || return
     done
 }
 release bookworm "--user --deb $deb" --user "" >"$out/bookworm" 2>&1 &

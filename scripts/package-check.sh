@@ -16,7 +16,9 @@ lintian --fail-on error,warning "$deb"
 echo "== installing $(basename "$deb")"
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
-"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --reinstall "$deb" >/dev/null
+# Another apt (a system timer, another run on this machine) may hold the lock a moment: wait.
+"${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 \
+    --reinstall "$deb" >/dev/null
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$depends"
 # The title-bar glyphs are the program's own: Symbola is needed to build, not to run.

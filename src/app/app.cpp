@@ -110,7 +110,7 @@ void run(int argc, char** argv) {
             show_row_update(*rows[row], update);
         }));
     overlay.show();
-    // Polling and the icon task bars and window lists show (five sizes, antialiased) both come
+    // Polling and the icon task bars and window lists show (seven sizes, antialiased) both come
     // once the window's first frame is drawn, so that neither holds it back; task bars follow
     // the icon's change at once, and the first probe's answer comes after that frame anyway.
     once_drawn(&overlay, [worker] {

@@ -25,7 +25,8 @@ namespace {
 // functor queued with QMetaObject::invokeMethod, because that address must be one the program
 // allocates and frees itself: a queued functor lives in Qt's slot object, whose freeing on the
 // UI thread ThreadSanitizer then reports against the next call's writes on the polling thread
-// (seen in tst_ui_threads under ThreadSanitizer, in one run of ten; the posted event, in none).
+// (seen in tst_ui_threads under ThreadSanitizer: in one CI run of the two it was tried in, and
+// in one of ten runs of that suite alone; with the posted event, in none).
 #ifdef VELMARIS_TSAN
 void handed_over(void* event) {
     __tsan_release(event);

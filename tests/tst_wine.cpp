@@ -80,7 +80,7 @@ struct WineMonitor {
     }
     x::Window window(const QString& title) {
         std::optional<x::Window> found;
-        const QString pattern = QStringLiteral("^%1$").arg(title);
+        const QString pattern = QStringLiteral("^%1$").arg(QRegularExpression::escape(title));
         if (!testkit::wait_until([&] { return (found = x::find(pattern)).has_value(); }, 30s))
             throw std::runtime_error("no window " + title.toStdString());
         return *found;
@@ -413,8 +413,7 @@ void WineTest::exit_at_once_while_ping_hangs() {
 // the ping.exe that hangs with it.
 void WineTest::salir_from_the_tray() {
     const testkit::TrayHost tray_host(testkit::TrayHost::Side::Right);
-    std::optional<x::Window> panel;
-    QVERIFY(testkit::wait_until([&] { return (panel = x::find("^panel$")).has_value(); }, 10s));
+    const QRect panel = tray_host.panel();
 
     WineMonitor monitor(R"({"titulo":"Bandeja","hosts":[{"ip":"hang"}]})");
     QTemporaryDir logs;
@@ -425,10 +424,9 @@ void WineTest::salir_from_the_tray() {
     testkit::screen::click_glyph(window.geometry, QStringLiteral("#ffff00"));
     QTRY_VERIFY_WITH_TIMEOUT(!x::is_viewable(window.id), 10000);
 
-    const std::optional<x::Window> menu = tray_menu(panel->geometry);
+    const std::optional<x::Window> menu = tray_menu(panel);
     QVERIFY2(menu, "no tray menu");
-    x::click(QPoint(menu->geometry.center().x(),
-                    menu->geometry.top() + 3 * menu->geometry.height() / 4));
+    x::click(testkit::screen::tray_menu_item(*menu, testkit::screen::MenuItem::Salir));
     monitor.program.expect_clean_exit(10s);
     QTRY_VERIFY2_WITH_TIMEOUT(hanging_pings(monitor.prefix).isEmpty(),
                               "the hung ping.exe ends with the program", 3000);
@@ -438,8 +436,7 @@ void WineTest::salir_from_the_tray() {
 // "Restaurar": the window is where it was dragged.
 void WineTest::restaurar_brings_the_window_back_where_it_was() {
     const testkit::TrayHost tray_host(testkit::TrayHost::Side::Right);
-    std::optional<x::Window> panel;
-    QVERIFY(testkit::wait_until([&] { return (panel = x::find("^panel$")).has_value(); }, 10s));
+    const QRect panel = tray_host.panel();
 
     WineMonitor monitor(R"({"titulo":"Bandeja"})");
     monitor.program.start();
@@ -448,10 +445,9 @@ void WineTest::restaurar_brings_the_window_back_where_it_was() {
     testkit::screen::click_glyph(window.geometry, QStringLiteral("#ffff00"));
     QTRY_VERIFY_WITH_TIMEOUT(!x::is_viewable(window.id), 10000);
 
-    const std::optional<x::Window> menu = tray_menu(panel->geometry);
+    const std::optional<x::Window> menu = tray_menu(panel);
     QVERIFY2(menu, "no tray menu");
-    x::click(
-        QPoint(menu->geometry.center().x(), menu->geometry.top() + menu->geometry.height() / 4));
+    x::click(testkit::screen::tray_menu_item(*menu, testkit::screen::MenuItem::Restaurar));
     QTRY_VERIFY_WITH_TIMEOUT(x::is_viewable(window.id), 10000);
     QCOMPARE(x::geometry(window.id).value_or(QRect()), window.geometry);
     click_close(window);

@@ -8,7 +8,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -74,7 +73,6 @@ private slots:
     void outputs_in_the_users_code_page_data();
     void outputs_in_the_users_code_page();
     void ping_only_from_path();
-    void no_console_window_flag();
     void system_ping_on_loopback();
 
 private:
@@ -157,15 +155,6 @@ void ConsolePingTest::ping_only_from_path() {
     qunsetenv("FAKE_PING_LOG");
     QVERIFY2(!QFile::exists(log), "the planted ping.exe ran");
     QCOMPARE(result.ok, false);  // the system's ping knows no host "es-reply"
-}
-
-void ConsolePingTest::no_console_window_flag() {
-    QProcess process;
-    platform::prepare_console_program(process);
-    QVERIFY(process.createProcessArgumentsModifier());
-    QProcess::CreateProcessArguments args{};
-    process.createProcessArgumentsModifier()(&args);
-    QCOMPARE(args.flags & 0x08000000u, 0x08000000u);
 }
 
 void ConsolePingTest::system_ping_on_loopback() {

@@ -1,7 +1,7 @@
 // ping_safe on Windows, run under Wine in a network namespace of its own: what a Spanish
 // Windows' ping prints, in its console code page, through a stand-in ping.exe first on PATH;
-// the system's own ping.exe against loopback; no ping.exe but the one on PATH; the no-console
-// flag on every ping.
+// the system's own ping.exe against loopback; no ping.exe but the one on PATH (that no ping
+// gets a console window, tst_wine reads from Wine's relay trace).
 #include "platform/platform.h"
 #include "probe/ping.h"
 

@@ -6,8 +6,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 kind=${1:?address or thread}
 "$root/scripts/setup.sh"
 case $kind in
-    # With clang, as the fuzzers: its unoptimised build of the suites takes about half of GCC's
-    # time (on 2 cores: 146 s against 267 s).
+    # With clang, as the fuzzers: its unoptimised builds are far quicker than GCC's (on 2
+    # cores, 146 s for the suites' programs; GCC took 267 s for everything, bench included).
     address) flags=address,undefined tests=. compiler=clang++ ;;
     # The suites whose threads are the program's own: the polling thread, its hand-over to the
     # UI thread and what the UI thread does with it (the rows and their blinks, offscreen), the

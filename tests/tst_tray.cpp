@@ -334,11 +334,9 @@ void TrayTest::rounds_of_hiding_leave_nothing_behind() {
         "%lld, %lld KiB",
         qint64(before.files), qint64(before.threads), qint64(before.windows), before.rss_kib,
         qint64(after.files), qint64(after.threads), qint64(after.windows), after.rss_kib);
-    // Two more of each at the most: a thread Qt starts on its first need (with its event file)
-    // may come in these rounds, as under AddressSanitizer; one held a round would be 12 more.
-    QVERIFY2(after.files - before.files <= 2, "files pile up");
-    QVERIFY2(after.threads - before.threads <= 2, "threads pile up");
-    QVERIFY2(after.windows - before.windows <= 2, "X windows pile up");
+    QCOMPARE(after.files, before.files);
+    QCOMPARE(after.threads, before.threads);
+    QCOMPARE(after.windows, before.windows);
     // A round's icon not freed is about 140 KiB; the sanitizers hold freed memory back, and
     // LeakSanitizer finds what is never freed.
     if (!testkit::SANITIZED)

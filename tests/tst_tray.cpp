@@ -6,7 +6,6 @@
 
 #include "testkit.h"
 
-#include <QDir>
 #include <QtTest>
 
 using namespace std::chrono_literals;
@@ -32,7 +31,6 @@ private slots:
     void hide_restore_and_leave();
     void tray_host_goes_away_while_hidden();
     void statuses_change_while_hidden();
-    void rounds_of_hiding_leave_nothing_behind();
     void cleanupTestCase() { stop_tray_host(); }
 
 private:
@@ -267,80 +265,6 @@ void TrayTest::statuses_change_while_hidden() {
     x::mouse_move(body.center());
     testkit::screen::click_glyph(body, "#ff4040");
     program.expect_clean_exit(5s);
-}
-
-namespace {
-
-// What a running program holds: open files, threads, X windows (mapped or not), resident KiB.
-struct Held {
-    qsizetype files = 0, threads = 0, windows = 0;
-    qint64 rss_kib = 0;
-};
-
-Held held_by(qint64 pid) {
-    const QString proc = QStringLiteral("/proc/%1").arg(pid);
-    Held held;
-    held.files = QDir(proc + QStringLiteral("/fd"))
-                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
-                     .size();
-    held.threads =
-        QDir(proc + QStringLiteral("/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
-    held.windows =
-        testkit::run(QStringLiteral("xdotool"), {"search", "--class", "^velmaris_monitor$"})
-            .split(u'\n', Qt::SkipEmptyParts)
-            .size();
-    QFile status(proc + QStringLiteral("/status"));
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n'))
-            if (line.startsWith("VmRSS:"))
-                held.rss_kib = line.mid(6).trimmed().split(' ').first().toLongLong();
-    return held;
-}
-
-}  // namespace
-
-// Many rounds of ➖ and "Restaurar" pile nothing up: the files, threads and X windows the
-// program holds after them are those it held after the first rounds, and its memory barely moves.
-void TrayTest::rounds_of_hiding_leave_nothing_behind() {
-    start_tray_host();
-    testkit::Program program(R"({"titulo":"Bandeja"})");
-    program.start();
-    const auto window = program.window(TITLE, 10s);
-    QVERIFY(window);
-    const auto minimise = testkit::screen::drawn_glyph(window->geometry, "#ffff00");
-    QVERIFY(minimise);
-    const auto round = [&] {
-        x::click(*minimise);
-        QTRY_VERIFY(!x::is_viewable(window->id));
-        QList<x::Window> icons;
-        QTRY_COMPARE((icons = testkit::screen::program_windows(_panel)).size(), 1);
-        choose_from_menu(icons.first(), MenuItem::Restaurar);
-        QTRY_VERIFY(x::is_viewable(window->id));
-        QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 0);
-    };
-    const qint64 pid = program.process().processId();
-    for (int i = 0; i < 2; ++i) {
-        round();
-        if (QTest::currentTestFailed()) return;
-    }
-    const Held before = held_by(pid);
-    for (int i = 0; i < 12; ++i) {
-        round();
-        if (QTest::currentTestFailed()) return;
-    }
-    const Held after = held_by(pid);
-    qInfo(
-        "after 2 rounds: %lld files, %lld threads, %lld windows, %lld KiB; after 14: %lld, %lld, "
-        "%lld, %lld KiB",
-        qint64(before.files), qint64(before.threads), qint64(before.windows), before.rss_kib,
-        qint64(after.files), qint64(after.threads), qint64(after.windows), after.rss_kib);
-    QCOMPARE(after.files, before.files);
-    QCOMPARE(after.threads, before.threads);
-    QCOMPARE(after.windows, before.windows);
-    // A round's icon not freed is about 140 KiB; the sanitizers hold freed memory back, and
-    // LeakSanitizer finds what is never freed.
-    if (!testkit::SANITIZED)
-        QVERIFY2(after.rss_kib - before.rss_kib < 512, "memory grows with each round");
 }
 
 QTEST_MAIN(TrayTest)

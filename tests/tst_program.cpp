@@ -53,19 +53,23 @@ void ProgramTest::no_config_empty_window_and_close() {
     qInfo("exit took %lld ms after the press", clock.elapsed());
 }
 
-// ❌ and the tray's "Salir" end the program at once while a probe runs, and the ping it runs
-// ends with it: a stand-in that hangs for far longer than the test (as a ping stuck resolving a
-// name does) and notes its pid, which stays the one the program started (it execs sleep).
+// ❌, the tray's "Salir" and a signal to end (SIGTERM at a log-out or from kill, SIGHUP, SIGINT)
+// end the program at once while a probe runs, with status 0, and the ping it runs ends with it:
+// a stand-in that hangs for far longer than the test (as a ping stuck resolving a name does)
+// and notes its pid, which stays the one the program started (it execs sleep).
 void ProgramTest::exit_is_immediate_while_a_probe_runs_data() {
-    QTest::addColumn<bool>("from_the_tray");
-    QTest::newRow("close glyph") << false;
-    QTest::newRow("Salir in the tray") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close glyph") << QStringLiteral("close");
+    QTest::newRow("Salir in the tray") << QStringLiteral("salir");
+    QTest::newRow("SIGTERM") << QStringLiteral("SIGTERM");
+    QTest::newRow("SIGHUP") << QStringLiteral("SIGHUP");
+    QTest::newRow("SIGINT") << QStringLiteral("SIGINT");
 }
 
 void ProgramTest::exit_is_immediate_while_a_probe_runs() {
-    QFETCH(bool, from_the_tray);
+    QFETCH(QString, how);
     std::optional<testkit::TrayHost> tray_host;
-    if (from_the_tray) tray_host.emplace(testkit::TrayHost::Side::Right);
+    if (how == u"salir") tray_host.emplace(testkit::TrayHost::Side::Right);
     QTemporaryDir bin;
     const QString pid_file = bin.path() + QStringLiteral("/ping-pid");
     testkit::write_script(
@@ -92,7 +96,7 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
     QVERIFY(testkit::is_running(ping));
 
     QElapsedTimer clock;
-    if (from_the_tray) {
+    if (how == u"salir") {
         testkit::screen::click_glyph(window->geometry, QStringLiteral("#ffff00"));
         QTRY_VERIFY(!x::is_viewable(window->id));
         const QRect panel = tray_host->panel();
@@ -101,12 +105,16 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
         const x::Window menu = testkit::screen::open_tray_menu(icon);
         clock.start();
         x::click(testkit::screen::tray_menu_item(menu, testkit::screen::MenuItem::Salir));
-    } else {
+    } else if (how == u"close") {
         const auto close =
             testkit::screen::drawn_glyph(window->geometry, QStringLiteral("#ff4040"));
         QVERIFY(close);
         clock.start();
         x::click(*close);
+    } else {
+        const int signal_number = how == u"SIGTERM" ? SIGTERM : how == u"SIGHUP" ? SIGHUP : SIGINT;
+        clock.start();
+        ::kill(static_cast<pid_t>(program.process().processId()), signal_number);
     }
     program.expect_clean_exit(5s);
     const qint64 took = clock.elapsed();

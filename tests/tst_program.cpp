@@ -9,6 +9,9 @@
 #include <QtTest>
 
 #include <signal.h>
+#include <unistd.h>
+
+#include <stdexcept>
 
 using namespace std::chrono_literals;
 namespace x = testkit::x;
@@ -26,6 +29,7 @@ private slots:
     void exit_is_immediate_while_a_probe_runs_data();
     void exit_is_immediate_while_a_probe_runs();
     void passes_are_intervalo_ping_apart();
+    void idle_between_passes_uses_next_to_no_cpu();
     void stays_on_top();
     void presses_that_do_not_drag_data();
     void presses_that_do_not_drag();
@@ -157,6 +161,55 @@ void ProgramTest::passes_are_intervalo_ping_apart() {
                 gap < 3.5,
                 qPrintable(QStringLiteral("pass %1 came %2 s after the last").arg(i).arg(gap)));
     }
+}
+
+namespace {
+
+// The CPU time process `pid` has used so far (user and system, its threads together, not its
+// children's), from /proc/PID/stat.
+double cpu_seconds(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("no /proc/PID/stat");
+    const QByteArray stat = file.readAll();
+    // The fields after the command's name, which is in parentheses and may hold spaces:
+    // utime and stime are the 14th and 15th of the line, the 12th and 13th after the name.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) throw std::runtime_error("a short /proc/PID/stat");
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+// Between passes nothing is to be done: every host has answered, the next pass is a minute
+// away, and the whole program (the polling thread, the UI thread, any other) rests. Watched
+// for a fixed time, since what is shown is that it does not work.
+void ProgramTest::idle_between_passes_uses_next_to_no_cpu() {
+    QTemporaryDir bin;
+    const QString runs = bin.path() + QStringLiteral("/runs");
+    testkit::write_script(
+        bin.path(), QStringLiteral("ping"),
+        QStringLiteral("echo x >>'%1'; echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n").arg(runs));
+    testkit::Program program(R"({"intervalo_ping":60,"hosts":[{"name":"a","ip":"127.0.0.1"},)"
+                             R"({"name":"b","ip":"127.0.0.2"},{"name":"c","ip":"127.0.0.3"}]})");
+    program.prepend_path(bin.path());
+    program.start();
+    const auto window = program.window(TITLE, 10s);
+    QVERIFY(window);
+    // The first pass over, its answers drawn.
+    QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window->geometry), 3, 10000);
+    QFile file(runs);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count('\n'), 3);
+
+    const qint64 pid = program.process().processId();
+    const double before = cpu_seconds(pid);
+    QTest::qWait(3000);
+    const double used = cpu_seconds(pid) - before;
+    qInfo("%.2f s of CPU in 3 s between passes", used);
+    // A thread that spins uses all 3 s; one that rests, a clock tick or two.
+    QVERIFY2(used < 0.1, qPrintable(QStringLiteral("%1 s of CPU in 3 s idle").arg(used)));
+    testkit::screen::click_glyph(window->geometry, QStringLiteral("#ff4040"));
+    program.expect_clean_exit(5s);
 }
 
 // A window opened later over the monitor does not cover it.

@@ -513,7 +513,7 @@ void WindowTest::overlapping_blinks_end_in_bg() {
 // a row of the same host that got the same status with no blink. The blink runs its course,
 // is cut short by the host's coming back, or goes on while the window is hidden to the tray.
 void WindowTest::row_after_a_blink_looks_as_its_status_data() {
-    QTest::addColumn<bool>("comes_back");  // a comeback 150 ms into the loss's blink
+    QTest::addColumn<bool>("comes_back");  // a comeback inside the second dark red flash
     QTest::addColumn<int>("hidden");       // hidden this many ms into it and shown after; -1: never
     QTest::newRow("the blink runs its course") << false << -1;
     QTest::newRow("cut short by the comeback") << true << -1;
@@ -532,27 +532,24 @@ void WindowTest::row_after_a_blink_looks_as_its_status() {
     const RowUpdate down{QStringLiteral("Sin respuesta"), false, Transition::WentDown};
     show_row_update(blinking, up);
 
+    // What happens during the blink is put on timers of its own, due between the blink's steps:
+    // Qt runs due timers in the order of their deadlines, however late it gets to them. The
+    // last is due just after the last step of the latest blink.
     bool blinks_over = false;
-    // Due just after the last step of the latest blink: Qt runs due timers in the order of
-    // their deadlines, so once it has run, so has every step before it.
-    const auto last_blink = [&] {
-        blinks_over = false;
+    const auto mark_the_end = [&] {
         QTimer::singleShot(3 * BLINK_STEP_MS + 1, Qt::PreciseTimer, &blinking,
                            [&] { blinks_over = true; });
     };
     show_row_update(blinking, down);
-    last_blink();
-    QElapsedTimer clock;
-    clock.start();
-    if (hidden >= 0) {
-        QTRY_VERIFY(clock.elapsed() >= hidden);
-        overlay->hide();
-    }
-    if (comes_back) {
-        QTRY_VERIFY(clock.elapsed() >= 150);
-        show_row_update(blinking, {up.text, true, Transition::CameBack});
-        last_blink();
-    }
+    if (hidden >= 0)
+        QTimer::singleShot(hidden, Qt::PreciseTimer, overlay.get(), [&] { overlay->hide(); });
+    if (comes_back)
+        QTimer::singleShot(2 * BLINK_STEP_MS + BLINK_STEP_MS / 2, Qt::PreciseTimer, &blinking, [&] {
+            show_row_update(blinking, {up.text, true, Transition::CameBack});
+            mark_the_end();
+        });
+    else
+        mark_the_end();
     QTRY_VERIFY_WITH_TIMEOUT(blinks_over, 5000);
     show_row_update(steady, comes_back ? RowUpdate{up.text, true, Transition::FirstReply}
                                        : RowUpdate{down.text, false, Transition::StillDown});

@@ -3,6 +3,7 @@
 // the window: tst_hostile).
 #include "testkit.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QWidget>
@@ -130,14 +131,16 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
 }
 
 // After each pass the program waits intervalo_ping seconds: a stand-in ping notes when it runs
-// (one host, so one run a pass), and the runs are that far apart, never nearer.
+// (one host, so one run a pass), and the runs are that far apart, never nearer. Over those
+// passes nothing is written back: its folder holds config.json alone, as it was.
 void ProgramTest::passes_are_intervalo_ping_apart() {
     QTemporaryDir bin;
     const QString runs = bin.path() + QStringLiteral("/runs");
     testkit::write_script(
         bin.path(), QStringLiteral("ping"),
         QStringLiteral("date +%s.%N >>'%1'; echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n").arg(runs));
-    testkit::Program program(R"({"intervalo_ping":2,"hosts":[{"name":"lo","ip":"127.0.0.1"}]})");
+    const QByteArray config = R"({"intervalo_ping":2,"hosts":[{"name":"lo","ip":"127.0.0.1"}]})";
+    testkit::Program program(config);
     program.prepend_path(bin.path());
     program.start();
     QVERIFY(program.window(TITLE, 10s));
@@ -161,6 +164,12 @@ void ProgramTest::passes_are_intervalo_ping_apart() {
                 gap < 3.5,
                 qPrintable(QStringLiteral("pass %1 came %2 s after the last").arg(i).arg(gap)));
     }
+    const QDir folder(program.folder());
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("config.json")});
+    QFile file(folder.filePath(QStringLiteral("config.json")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), config);
 }
 
 namespace {

@@ -47,8 +47,13 @@ void started::end(Child child) {
 void started::release(Child) {}
 
 void on_end_request(QObject* context, std::function<void()> ask_to_end) {
-    // Without the pipe the signals keep ending the program on the spot, as they did.
-    if (pipe2(end_request_pipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+    // Without the pipe the signals keep ending the program on the spot, as they did. Not
+    // pipe2, which macOS lacks; ping inherits neither end, and a full pipe never blocks.
+    if (pipe(end_request_pipe) != 0) return;
+    for (const int end : end_request_pipe) {
+        fcntl(end, F_SETFD, FD_CLOEXEC);
+        fcntl(end, F_SETFL, O_NONBLOCK);
+    }
     auto* notifier = new QSocketNotifier(end_request_pipe[0], QSocketNotifier::Read, context);
     QObject::connect(notifier, &QSocketNotifier::activated, context,
                      [notifier, ask_to_end = std::move(ask_to_end)] {

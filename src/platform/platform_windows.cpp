@@ -33,7 +33,8 @@ void started::release(Child child) {
     CloseHandle(reinterpret_cast<HANDLE>(child));
 }
 
-// Windows ends a process from outside with no signal to catch.
+// Nothing to catch: a log-off ends every process of the session, ping's too, and a process
+// ended from outside (TerminateProcess) is given no say.
 void on_end_request(QObject*, std::function<void()>) {}
 
 void prepare_console_program(QProcess& process) {

@@ -138,6 +138,7 @@ void LiveTest::host_goes_down_and_comes_back() {
     QCOMPARE(down.back_flashes, 0);
     QVERIFY(!down.status_touched);
     QVERIFY(down.last.red > 10 && down.last.green == 0);
+    QCOMPARE(down.last.lost + down.last.back, 0);  // the blink over, back in #202020
 
     // Answers again: green, one blink in dark green.
     testkit::set_net_sysctl(sysctl, QStringLiteral("0"));

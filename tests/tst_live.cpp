@@ -9,6 +9,8 @@
 #include <QJsonObject>
 #include <QtTest>
 
+#include <functional>
+
 using namespace std::chrono_literals;
 namespace x = testkit::x;
 
@@ -41,31 +43,43 @@ Frame look(const QRect& window) {
     return f;
 }
 
-// Watches the window for `span`, counting how often a blink colour appears.
+// What the window showed over a watch: how often a blink colour came, and the last frame.
 struct Watch {
     int lost_flashes = 0, back_flashes = 0;
     bool saw_red = false, saw_green = false, status_touched = false;
     Frame last;
-};
-
-Watch watch(const QRect& window, std::chrono::milliseconds span) {
-    Watch w;
     bool lost_on = false, back_on = false;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < span.count()) {
-        const Frame f = look(window);
-        if (f.lost > 100 && !lost_on) ++w.lost_flashes;
-        if (f.back > 100 && !back_on) ++w.back_flashes;
+
+    void see(const Frame& f) {
+        if (f.lost > 100 && !lost_on) ++lost_flashes;
+        if (f.back > 100 && !back_on) ++back_flashes;
         lost_on = f.lost > 100;
         back_on = f.back > 100;
-        w.saw_red |= f.red > 10;
-        w.saw_green |= f.green > 10;
-        w.status_touched |= f.status_touched;
-        w.last = f;
+        saw_red |= f.red > 10;
+        saw_green |= f.green > 10;
+        status_touched |= f.status_touched;
+        last = f;
+    }
+    bool blinking() const { return last.lost + last.back > 0; }
+};
+
+// Watches the window until `done` holds of what it has seen (false when `bound` passes first),
+// then for `more` (what must not happen after: a blink again), the same watch going on.
+bool watch(const QRect& window, Watch& w, const std::function<bool(const Watch&)>& done,
+           std::chrono::milliseconds bound, std::chrono::milliseconds more) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done(w)) {
+        if (clock.elapsed() > bound.count()) return false;
+        w.see(look(window));
         QThread::msleep(8);
     }
-    return w;
+    clock.restart();
+    while (clock.elapsed() < more.count()) {
+        w.see(look(window));
+        QThread::msleep(8);
+    }
+    return true;
 }
 
 }  // namespace
@@ -100,27 +114,44 @@ void LiveTest::host_goes_down_and_comes_back() {
     QVERIFY(window);
     const QRect area = window->geometry;
 
+    // A blink lasts 0.4 s: watched that long after each change, and over the next passes
+    // (one a second and a bit) that no blink follows.
+    const auto blink_and_a_pass = 1500ms;
+
     // Answers from the first probe: green, no blink.
-    const Watch first = watch(area, 1500ms);
-    QVERIFY(first.saw_green);
+    Watch first;
+    QVERIFY(watch(
+        area, first, [](const Watch& w) { return w.saw_green; }, 10s, blink_and_a_pass));
     QCOMPARE(first.lost_flashes + first.back_flashes, 0);
 
     // Stops answering: red "Sin respuesta" and one blink of two dark red flashes, then nothing.
     testkit::set_net_sysctl(sysctl, QStringLiteral("1"));
-    const Watch down = watch(area, 5000ms);
-    QVERIFY(down.saw_red);
-    QVERIFY2(down.lost_flashes >= 1 && down.lost_flashes <= 2,
+    Watch down;
+    QVERIFY2(
+        watch(
+            area, down,
+            [](const Watch& w) { return w.last.red > 10 && w.lost_flashes >= 1 && !w.blinking(); },
+            10s, 2 * blink_and_a_pass),
+        "red and a blink, over");
+    QVERIFY2(down.lost_flashes <= 2,
              qPrintable(QStringLiteral("%1 flashes").arg(down.lost_flashes)));
     QCOMPARE(down.back_flashes, 0);
     QVERIFY(!down.status_touched);
     QVERIFY(down.last.red > 10 && down.last.green == 0);
+    QCOMPARE(down.last.lost + down.last.back, 0);  // the blink over, back in #202020
 
     // Answers again: green, one blink in dark green.
     testkit::set_net_sysctl(sysctl, QStringLiteral("0"));
-    const Watch up = watch(area, 4000ms);
+    Watch up;
+    QVERIFY2(watch(
+                 area, up,
+                 [](const Watch& w) {
+                     return w.last.green > 10 && w.back_flashes >= 1 && !w.blinking();
+                 },
+                 10s, blink_and_a_pass),
+             "green and a blink, over");
     QVERIFY(up.last.green > 10 && up.last.red == 0);
-    QVERIFY2(up.back_flashes >= 1 && up.back_flashes <= 2,
-             qPrintable(QStringLiteral("%1 flashes").arg(up.back_flashes)));
+    QVERIFY2(up.back_flashes <= 2, qPrintable(QStringLiteral("%1 flashes").arg(up.back_flashes)));
     QCOMPARE(up.lost_flashes, 0);
     QVERIFY(!up.status_touched);
     QCOMPARE(up.last.lost + up.last.back, 0);  // back in #202020

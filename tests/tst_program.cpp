@@ -3,12 +3,16 @@
 // the window: tst_hostile).
 #include "testkit.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QScopeGuard>
 #include <QWidget>
 #include <QtTest>
 
 #include <signal.h>
+#include <unistd.h>
+
+#include <stdexcept>
 
 using namespace std::chrono_literals;
 namespace x = testkit::x;
@@ -26,6 +30,7 @@ private slots:
     void exit_is_immediate_while_a_probe_runs_data();
     void exit_is_immediate_while_a_probe_runs();
     void passes_are_intervalo_ping_apart();
+    void idle_between_passes_uses_next_to_no_cpu();
     void stays_on_top();
     void presses_that_do_not_drag_data();
     void presses_that_do_not_drag();
@@ -53,19 +58,23 @@ void ProgramTest::no_config_empty_window_and_close() {
     qInfo("exit took %lld ms after the press", clock.elapsed());
 }
 
-// ❌ and the tray's "Salir" end the program at once while a probe runs, and the ping it runs
-// ends with it: a stand-in that hangs for far longer than the test (as a ping stuck resolving a
-// name does) and notes its pid, which stays the one the program started (it execs sleep).
+// ❌, the tray's "Salir" and a signal to end (SIGTERM at a log-out or from kill, SIGHUP, SIGINT)
+// end the program at once while a probe runs, with status 0, and the ping it runs ends with it:
+// a stand-in that hangs for far longer than the test (as a ping stuck resolving a name does)
+// and notes its pid, which stays the one the program started (it execs sleep).
 void ProgramTest::exit_is_immediate_while_a_probe_runs_data() {
-    QTest::addColumn<bool>("from_the_tray");
-    QTest::newRow("close glyph") << false;
-    QTest::newRow("Salir in the tray") << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close glyph") << QStringLiteral("close");
+    QTest::newRow("Salir in the tray") << QStringLiteral("salir");
+    QTest::newRow("SIGTERM") << QStringLiteral("SIGTERM");
+    QTest::newRow("SIGHUP") << QStringLiteral("SIGHUP");
+    QTest::newRow("SIGINT") << QStringLiteral("SIGINT");
 }
 
 void ProgramTest::exit_is_immediate_while_a_probe_runs() {
-    QFETCH(bool, from_the_tray);
+    QFETCH(QString, how);
     std::optional<testkit::TrayHost> tray_host;
-    if (from_the_tray) tray_host.emplace(testkit::TrayHost::Side::Right);
+    if (how == u"salir") tray_host.emplace(testkit::TrayHost::Side::Right);
     QTemporaryDir bin;
     const QString pid_file = bin.path() + QStringLiteral("/ping-pid");
     testkit::write_script(
@@ -92,7 +101,7 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
     QVERIFY(testkit::is_running(ping));
 
     QElapsedTimer clock;
-    if (from_the_tray) {
+    if (how == u"salir") {
         testkit::screen::click_glyph(window->geometry, QStringLiteral("#ffff00"));
         QTRY_VERIFY(!x::is_viewable(window->id));
         const QRect panel = tray_host->panel();
@@ -101,12 +110,16 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
         const x::Window menu = testkit::screen::open_tray_menu(icon);
         clock.start();
         x::click(testkit::screen::tray_menu_item(menu, testkit::screen::MenuItem::Salir));
-    } else {
+    } else if (how == u"close") {
         const auto close =
             testkit::screen::drawn_glyph(window->geometry, QStringLiteral("#ff4040"));
         QVERIFY(close);
         clock.start();
         x::click(*close);
+    } else {
+        const int signal_number = how == u"SIGTERM" ? SIGTERM : how == u"SIGHUP" ? SIGHUP : SIGINT;
+        clock.start();
+        ::kill(static_cast<pid_t>(program.process().processId()), signal_number);
     }
     program.expect_clean_exit(5s);
     const qint64 took = clock.elapsed();
@@ -118,14 +131,16 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
 }
 
 // After each pass the program waits intervalo_ping seconds: a stand-in ping notes when it runs
-// (one host, so one run a pass), and the runs are that far apart, never nearer.
+// (one host, so one run a pass), and the runs are that far apart, never nearer. Over those
+// passes nothing is written back: its folder holds config.json alone, as it was.
 void ProgramTest::passes_are_intervalo_ping_apart() {
     QTemporaryDir bin;
     const QString runs = bin.path() + QStringLiteral("/runs");
     testkit::write_script(
         bin.path(), QStringLiteral("ping"),
         QStringLiteral("date +%s.%N >>'%1'; echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n").arg(runs));
-    testkit::Program program(R"({"intervalo_ping":2,"hosts":[{"name":"lo","ip":"127.0.0.1"}]})");
+    const QByteArray config = R"({"intervalo_ping":2,"hosts":[{"name":"lo","ip":"127.0.0.1"}]})";
+    testkit::Program program(config);
     program.prepend_path(bin.path());
     program.start();
     QVERIFY(program.window(TITLE, 10s));
@@ -149,6 +164,61 @@ void ProgramTest::passes_are_intervalo_ping_apart() {
                 gap < 3.5,
                 qPrintable(QStringLiteral("pass %1 came %2 s after the last").arg(i).arg(gap)));
     }
+    const QDir folder(program.folder());
+    QCOMPARE(folder.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("config.json")});
+    QFile file(folder.filePath(QStringLiteral("config.json")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), config);
+}
+
+namespace {
+
+// The CPU time process `pid` has used so far (user and system, its threads together, not its
+// children's), from /proc/PID/stat.
+double cpu_seconds(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("no /proc/PID/stat");
+    const QByteArray stat = file.readAll();
+    // The fields after the command's name, which is in parentheses and may hold spaces:
+    // utime and stime are the 14th and 15th of the line, the 12th and 13th after the name.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) throw std::runtime_error("a short /proc/PID/stat");
+    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
+}
+
+}  // namespace
+
+// Between passes nothing is to be done: every host has answered, the next pass is a minute
+// away, and the whole program (the polling thread, the UI thread, any other) rests. Watched
+// for a fixed time, since what is shown is that it does not work.
+void ProgramTest::idle_between_passes_uses_next_to_no_cpu() {
+    QTemporaryDir bin;
+    const QString runs = bin.path() + QStringLiteral("/runs");
+    testkit::write_script(
+        bin.path(), QStringLiteral("ping"),
+        QStringLiteral("echo x >>'%1'; echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n").arg(runs));
+    testkit::Program program(R"({"intervalo_ping":60,"hosts":[{"name":"a","ip":"127.0.0.1"},)"
+                             R"({"name":"b","ip":"127.0.0.2"},{"name":"c","ip":"127.0.0.3"}]})");
+    program.prepend_path(bin.path());
+    program.start();
+    const auto window = program.window(TITLE, 10s);
+    QVERIFY(window);
+    // The first pass over, its answers drawn.
+    QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window->geometry), 3, 10000);
+    QFile file(runs);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll().count('\n'), 3);
+
+    const qint64 pid = program.process().processId();
+    const double before = cpu_seconds(pid);
+    QTest::qWait(3000);
+    const double used = cpu_seconds(pid) - before;
+    qInfo("%.2f s of CPU in 3 s between passes", used);
+    // A thread that spins uses all 3 s; one that rests, a clock tick or two.
+    QVERIFY2(used < 0.1, qPrintable(QStringLiteral("%1 s of CPU in 3 s idle").arg(used)));
+    testkit::screen::click_glyph(window->geometry, QStringLiteral("#ff4040"));
+    program.expect_clean_exit(5s);
 }
 
 // A window opened later over the monitor does not cover it.

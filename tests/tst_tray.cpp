@@ -3,10 +3,22 @@
 #include "icon/app_image.h"
 #include "identity/identity.h"
 #include "tray/tray.h"
+#include "window/overlay.h"
 
 #include "testkit.h"
 
+#include <QDir>
+#include <QMenu>
+#include <QPixmapCache>
 #include <QtTest>
+
+#include <atomic>
+
+#include <malloc.h>
+
+// Qt's hooks for tools that follow objects (debuggers' Qt helpers): slot 3 is called for each
+// QObject made, slot 4 for each destroyed, and slot 1 says how many slots there are.
+extern quintptr Q_CORE_EXPORT qtHookData[];
 
 using namespace std::chrono_literals;
 namespace x = testkit::x;
@@ -31,6 +43,7 @@ private slots:
     void hide_restore_and_leave();
     void tray_host_goes_away_while_hidden();
     void statuses_change_while_hidden();
+    void rounds_of_hiding_pile_nothing_up();
     void cleanupTestCase() { stop_tray_host(); }
 
 private:
@@ -265,6 +278,121 @@ void TrayTest::statuses_change_while_hidden() {
     x::mouse_move(body.center());
     testkit::screen::click_glyph(body, "#ff4040");
     program.expect_clean_exit(5s);
+}
+
+namespace {
+
+std::atomic<qint64> live_objects{0};
+
+void object_made(QObject*) {
+    ++live_objects;
+}
+void object_destroyed(QObject*) {
+    --live_objects;
+}
+
+// What this process holds now: objects, open files, threads, bytes allocated.
+struct Held {
+    qint64 objects = 0, files = 0, threads = 0, bytes = 0;
+};
+
+Held held_now() {
+    // Deferred deletions first (an icon removed goes so), then whatever they set off.
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    QPixmapCache::clear();  // Qt's own, bounded: each new icon's pixmaps go into it
+    Held held;
+    held.objects = live_objects;
+    held.files = QDir(QStringLiteral("/proc/self/fd"))
+                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
+                     .size();
+    held.threads =
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    held.bytes = static_cast<qint64>(mallinfo2().uordblks);
+    return held;
+}
+
+Held grown(const Held& from, const Held& to) {
+    return {to.objects - from.objects, to.files - from.files, to.threads - from.threads,
+            to.bytes - from.bytes};
+}
+
+}  // namespace
+
+// Many rounds of ➖ and "Restaurar" pile nothing up: the window and the tray as the program
+// makes them, in this process, where every QObject (timers, actions, widgets, icons, watches)
+// is counted as it is made and destroyed. Qt makes some things on first need (threads, caches),
+// so the growth over many rounds is held against that over a few, after rounds to warm up: a
+// leak grows with the rounds, that noise does not. Memory is held in plain builds only
+// (sanitizers keep freed memory back).
+void TrayTest::rounds_of_hiding_pile_nothing_up() {
+    if (qtHookData[1] <= 4) QSKIP("this Qt has no object hooks");
+    start_tray_host();
+    qtHookData[3] = reinterpret_cast<quintptr>(&object_made);
+    qtHookData[4] = reinterpret_cast<quintptr>(&object_destroyed);
+    const auto unhook = qScopeGuard([] { qtHookData[3] = qtHookData[4] = 0; });
+
+    velmaris::Overlay window(TITLE, {{QStringLiteral("a"), QStringLiteral("127.0.0.1")}});
+    velmaris::Tray tray(&window, TITLE);
+    connect(&window, &velmaris::Overlay::minimize_requested, &tray,
+            &velmaris::Tray::minimize_to_tray);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The icon is a window of its own while shown; the menu is the tray's one menu.
+    const auto icon_shown = [&window] {
+        const QWidgetList shown = QApplication::topLevelWidgets();
+        return std::any_of(shown.cbegin(), shown.cend(), [&window](const QWidget* w) {
+            return w != &window && w->isVisible() && !qobject_cast<const QMenu*>(w);
+        });
+    };
+    const auto round = [&] {
+        emit window.btn_min()->pressed();  // ➖
+        QTRY_VERIFY(!window.isVisible());
+        QTRY_VERIFY(icon_shown());
+        QMenu* menu = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* m = qobject_cast<QMenu*>(w)) menu = m;
+        QVERIFY(menu);
+        QCOMPARE(menu->actions().size(), 2);
+        menu->actions().first()->trigger();  // "Restaurar"
+        QTRY_VERIFY(window.isVisible());
+        QTRY_VERIFY(!icon_shown());
+    };
+    const auto rounds = [&](int count) {
+        for (int i = 0; i < count && !QTest::currentTestFailed(); ++i) round();
+        return held_now();
+    };
+    // A round takes a few milliseconds.
+    const Held warm = rounds(100);
+    const Held few = rounds(25);
+    const Held many = rounds(250);
+    if (QTest::currentTestFailed()) return;
+    const Held over_few = grown(warm, few), over_many = grown(few, many);
+    const QString growth =
+        QStringLiteral(
+            "over 25 rounds and over 250 more: %1 and %2 objects, %3 and %4 files, "
+            "%5 and %6 threads, %7 and %8 bytes")
+            .arg(over_few.objects)
+            .arg(over_many.objects)
+            .arg(over_few.files)
+            .arg(over_many.files)
+            .arg(over_few.threads)
+            .arg(over_many.threads)
+            .arg(over_few.bytes)
+            .arg(over_many.bytes);
+    qInfo("%s", qPrintable(growth));
+    // One thing more a round is 250 more; what Qt starts on need, a few at most, once.
+    const auto at_most = [](qint64 few_rounds, qint64 slack) {
+        return std::max<qint64>(few_rounds, 0) + slack;
+    };
+    QVERIFY2(over_many.objects <= at_most(over_few.objects, 3), qPrintable(growth));
+    QVERIFY2(over_many.files <= at_most(over_few.files, 3), qPrintable(growth));
+    QVERIFY2(over_many.threads <= at_most(over_few.threads, 3), qPrintable(growth));
+    // A kilobyte a round at most (about 400 bytes are seen here, a leak of Qt's or a table
+    // still growing): an icon kept, with its pixmaps, is far more.
+    if (testkit::TIMING_CHECKED) QVERIFY2(over_many.bytes <= 250 * 1024, qPrintable(growth));
 }
 
 QTEST_MAIN(TrayTest)

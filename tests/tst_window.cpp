@@ -3,6 +3,7 @@
 #include "window/blink.h"
 #include "window/once_drawn.h"
 #include "window/overlay.h"
+#include "window/row_view.h"
 #include "window/theme.h"
 
 #include "testkit.h"
@@ -124,6 +125,8 @@ private slots:
     void title_bar_shows_the_title();
     void blink_sequence();
     void overlapping_blinks_end_in_bg();
+    void row_after_a_blink_looks_as_its_status_data();
+    void row_after_a_blink_looks_as_its_status();
     void work_waits_for_the_first_frame();
     void work_runs_for_a_window_never_drawn();
 };
@@ -504,6 +507,66 @@ void WindowTest::overlapping_blinks_end_in_bg() {
                x::count_color(shot, QColor(BLINK_BACK).rgb());
     };
     QTRY_COMPARE_WITH_TIMEOUT(blink_pixels(), 0, 5000);  // and the screen shows it
+}
+
+// However a blink ends, the row is left looking as its status says: on screen it is the same as
+// a row of the same host that got the same status with no blink. The blink runs its course,
+// is cut short by the host's coming back, or goes on while the window is hidden to the tray.
+void WindowTest::row_after_a_blink_looks_as_its_status_data() {
+    QTest::addColumn<bool>("comes_back");  // a comeback inside the second dark red flash
+    QTest::addColumn<int>("hidden");       // hidden this many ms into it and shown after; -1: never
+    QTest::newRow("the blink runs its course") << false << -1;
+    QTest::newRow("cut short by the comeback") << true << -1;
+    QTest::newRow("hidden as it starts") << false << 0;
+    QTest::newRow("hidden halfway, the comeback while hidden") << true << 120;
+}
+
+void WindowTest::row_after_a_blink_looks_as_its_status() {
+    QFETCH(bool, comes_back);
+    QFETCH(int, hidden);
+    const HostEntry router{QStringLiteral("router"), QStringLiteral("127.0.0.1")};
+    const auto overlay = show_overlay({router, router});
+    HostRow& blinking = *overlay->labels()[0];
+    HostRow& steady = *overlay->labels()[1];
+    const RowUpdate up{QStringLiteral("0.045 ms"), true, Transition::FirstReply};
+    const RowUpdate down{QStringLiteral("Sin respuesta"), false, Transition::WentDown};
+    show_row_update(blinking, up);
+
+    // What happens during the blink is put on timers of its own, due between the blink's steps:
+    // Qt runs due timers in the order of their deadlines, however late it gets to them. The
+    // last is due just after the last step of the latest blink.
+    bool blinks_over = false;
+    const auto mark_the_end = [&] {
+        QTimer::singleShot(3 * BLINK_STEP_MS + 1, Qt::PreciseTimer, &blinking,
+                           [&] { blinks_over = true; });
+    };
+    show_row_update(blinking, down);
+    if (hidden >= 0)
+        QTimer::singleShot(hidden, Qt::PreciseTimer, overlay.get(), [&] { overlay->hide(); });
+    if (comes_back)
+        QTimer::singleShot(2 * BLINK_STEP_MS + BLINK_STEP_MS / 2, Qt::PreciseTimer, &blinking, [&] {
+            show_row_update(blinking, {up.text, true, Transition::CameBack});
+            mark_the_end();
+        });
+    else
+        mark_the_end();
+    QTRY_VERIFY_WITH_TIMEOUT(blinks_over, 5000);
+    show_row_update(steady, comes_back ? RowUpdate{up.text, true, Transition::FirstReply}
+                                       : RowUpdate{down.text, false, Transition::StillDown});
+    if (hidden >= 0) {
+        overlay->show();
+        QVERIFY(QTest::qWaitForWindowExposed(overlay.get()));
+    }
+
+    QCOMPARE(blinking.background().name(), BG);
+    QTRY_COMPARE_WITH_TIMEOUT(grab_widget(&blinking), grab_widget(&steady), 5000);
+    // And that look is the status's: its text in its colour, no blink colour anywhere.
+    const QImage shown = grab_widget(&blinking);
+    QVERIFY(x::count_color(grab_part(&blinking, blinking.status_rect()),
+                           QColor(comes_back ? OK_COLOR : FAIL_COLOR).rgb()) > 10);
+    QCOMPARE(x::count_color(shown, QColor(BLINK_LOST).rgb()) +
+                 x::count_color(shown, QColor(BLINK_BACK).rgb()),
+             0);
 }
 
 // Polling and the icon wait for the first frame: not run before it, run once after it, however

@@ -92,14 +92,15 @@ void run(int argc, char** argv) {
     const Config config = load_config();
     Overlay overlay(config.titulo, config.hosts);
     Tray tray(&overlay, config.titulo);
-    // The one way out, whoever asks: ❌, the window manager, the tray's "Salir". The icon goes
-    // at once rather than once the tray host notices the process has gone.
+    // The one way out, whoever asks: ❌, the window manager, the tray's "Salir", a signal to
+    // end. The icon goes at once rather than once the tray host notices the process has gone.
     const auto quit = [&tray] {
         tray.remove_icon();
         QApplication::exit(0);
     };
     QObject::connect(&overlay, &Overlay::quit_requested, &tray, quit);
     QObject::connect(&tray, &Tray::quit_requested, &tray, quit);
+    platform::on_end_request(&tray, quit);  // SIGTERM at a log-out, too
     QObject::connect(&overlay, &Overlay::minimize_requested, &tray, &Tray::minimize_to_tray);
 
     // Never destroyed: see end_process.

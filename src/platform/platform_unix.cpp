@@ -1,29 +1,30 @@
 #include "platform/platform.h"
 
+#include "started_programs.h"
+
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSocketNotifier>
 #include <QStringDecoder>
 
-#include <mutex>
-#include <vector>
+#include <cerrno>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 namespace velmaris::platform {
 namespace {
 
-// The lock is held only to add, remove or signal, never across a wait: the program's end waits
-// on the polling thread for no longer than that.
-struct StartedPrograms {
-    std::mutex mutex;
-    std::vector<pid_t> pids;
-    bool ending = false;
-};
+int end_request_pipe[2] = {-1, -1};
 
-StartedPrograms& started_programs() {
-    static auto* programs = new StartedPrograms;  // never destroyed: a probe may outlast main
-    return *programs;
+// A signal handler may do next to nothing: it writes one byte, which the event loop reads.
+void note_end_request(int) {
+    const int saved_errno = errno;
+    const char byte = 0;
+    [[maybe_unused]] const ssize_t written = write(end_request_pipe[1], &byte, 1);
+    errno = saved_errno;
 }
 
 }  // namespace
@@ -36,30 +37,35 @@ StartedPrograms& started_programs() {
 // have had to start every other one first.
 StartedProgram::StartedProgram(const QProcess& process) {
     const auto pid = static_cast<pid_t>(process.processId());
-    if (pid <= 0) return;
-    StartedPrograms& programs = started_programs();
-    const std::lock_guard lock(programs.mutex);
-    if (programs.ending) {
-        kill(pid, SIGKILL);
-        return;
+    if (pid > 0 && started::add(pid)) _child = pid;
+}
+
+void started::end(Child child) {
+    kill(static_cast<pid_t>(child), SIGKILL);
+}
+
+void started::release(Child) {}
+
+void on_end_request(QObject* context, std::function<void()> ask_to_end) {
+    // Without the pipe the signals keep ending the program on the spot, as they did. Not
+    // pipe2, which macOS lacks; ping inherits neither end, and a full pipe never blocks.
+    if (pipe(end_request_pipe) != 0) return;
+    for (const int end : end_request_pipe) {
+        fcntl(end, F_SETFD, FD_CLOEXEC);
+        fcntl(end, F_SETFL, O_NONBLOCK);
     }
-    programs.pids.push_back(pid);
-    _child = pid;
-}
-
-void StartedProgram::withdraw() {
-    if (!_child) return;
-    StartedPrograms& programs = started_programs();
-    const std::lock_guard lock(programs.mutex);
-    std::erase(programs.pids, static_cast<pid_t>(_child));
-    _child = 0;
-}
-
-void end_started_programs() {
-    StartedPrograms& programs = started_programs();
-    const std::lock_guard lock(programs.mutex);
-    programs.ending = true;
-    for (const pid_t pid : programs.pids) kill(pid, SIGKILL);
+    auto* notifier = new QSocketNotifier(end_request_pipe[0], QSocketNotifier::Read, context);
+    QObject::connect(notifier, &QSocketNotifier::activated, context,
+                     [notifier, ask_to_end = std::move(ask_to_end)] {
+                         notifier->setEnabled(false);  // asked once is enough
+                         ask_to_end();
+                     });
+    struct sigaction action = {};
+    action.sa_handler = note_end_request;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT})
+        sigaction(signal_number, &action, nullptr);
 }
 
 void prepare_console_program(QProcess& process) {

@@ -1,32 +1,16 @@
 #include "platform/platform.h"
 
+#include "started_programs.h"
+
 #include <QProcess>
 
-#include <mutex>
 #include <string>
-#include <vector>
 
 #include <windows.h>  // CREATE_NO_WINDOW: a console program started without a console window
 
 static_assert(CREATE_NO_WINDOW == 0x08000000);
 
 namespace velmaris::platform {
-namespace {
-
-// The lock is held only to add, remove or end, never across a wait: the program's end waits on
-// the polling thread for no longer than that.
-struct StartedPrograms {
-    std::mutex mutex;
-    std::vector<HANDLE> children;
-    bool ending = false;
-};
-
-StartedPrograms& started_programs() {
-    static auto* programs = new StartedPrograms;  // never destroyed: a probe may outlast main
-    return *programs;
-}
-
-}  // namespace
 
 // The handle is opened right after the start, while QProcess still holds its own (it lets go
 // only once a wait has seen the child end), so the pid is still the child's; Windows reuses no
@@ -37,33 +21,21 @@ StartedProgram::StartedProgram(const QProcess& process) {
     if (!pid) return;
     HANDLE child = OpenProcess(PROCESS_TERMINATE, FALSE, pid);
     if (!child) return;
-    StartedPrograms& programs = started_programs();
-    const std::lock_guard lock(programs.mutex);
-    if (programs.ending) {
-        TerminateProcess(child, 1);
-        CloseHandle(child);
-        return;
-    }
-    programs.children.push_back(child);
-    _child = reinterpret_cast<std::intptr_t>(child);
+    const auto handle = reinterpret_cast<started::Child>(child);
+    if (started::add(handle)) _child = handle;
 }
 
-void StartedProgram::withdraw() {
-    if (!_child) return;
-    const auto child = reinterpret_cast<HANDLE>(_child);
-    StartedPrograms& programs = started_programs();
-    const std::lock_guard lock(programs.mutex);
-    std::erase(programs.children, child);
-    CloseHandle(child);
-    _child = 0;
+void started::end(Child child) {
+    TerminateProcess(reinterpret_cast<HANDLE>(child), 1);
 }
 
-void end_started_programs() {
-    StartedPrograms& programs = started_programs();
-    const std::lock_guard lock(programs.mutex);
-    programs.ending = true;
-    for (HANDLE child : programs.children) TerminateProcess(child, 1);
+void started::release(Child child) {
+    CloseHandle(reinterpret_cast<HANDLE>(child));
 }
+
+// Nothing to catch: a log-off ends every process of the session, ping's too, and a process
+// ended from outside (TerminateProcess) is given no say.
+void on_end_request(QObject*, std::function<void()>) {}
 
 void prepare_console_program(QProcess& process) {
     process.setCreateProcessArgumentsModifier(

@@ -11,8 +11,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
+class QObject;
 class QProcess;
 
 namespace velmaris::platform {
@@ -46,6 +48,12 @@ private:
 // Ends every started program not yet withdrawn, without waiting for any: the last thing before
 // the process ends. A program published after it is ended at once by its publisher.
 void end_started_programs();
+
+// Calls `ask_to_end` on `context`'s thread when the program is asked from outside to end: on
+// Unix SIGTERM (a log-out, kill), SIGHUP (its terminal gone) and SIGINT (Ctrl+C), which would
+// otherwise end it on the spot and leave its running ping behind. The same signal again ends
+// it on the spot, should the first not have. Nothing on Windows.
+void on_end_request(QObject* context, std::function<void()> ask_to_end);
 
 // The windowing system the program should run on where the user has not chosen one (on Linux,
 // display_platform_for below), or nothing for Qt's own choice. Read before the application

@@ -61,7 +61,12 @@ std::unique_ptr<Started> start_program() {
                 return rect_of(node.value(QStringLiteral("rect")).toObject()) == *now;
             },
             10s);
-        if (!placed) return nullptr;
+        if (!placed) {
+            qWarning("sway does not show the window where the X server has it (%d,%d %dx%d)",
+                     started->window.geometry.x(), started->window.geometry.y(),
+                     started->window.geometry.width(), started->window.geometry.height());
+            return nullptr;
+        }
     }
     return started;
 }

@@ -28,8 +28,18 @@ if [[ -z ${VELMARIS_COMPOSITOR_BUS:-} ]]; then
         id -u "$user" >/dev/null 2>&1 ||
             useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
                 "$user" 2>/dev/null || id -u "$user" >/dev/null
-        exec setpriv --reuid="$user" --regid="$user" --init-groups \
-            env VELMARIS_COMPOSITOR_BUS=1 dbus-run-session -- "$0" "$compositor" "$@"
+        as_user=(setpriv --reuid="$user" --regid="$user" --init-groups)
+        # A build folder under a private home (root's own, 0700) is out of the user's reach.
+        for path in "$0" "$@"; do
+            [[ $path == /* && -e $path ]] || continue
+            "${as_user[@]}" test -r "$path" || {
+                echo "with-compositor: sway runs as $user, who cannot read $path" \
+                    "(a folder on its way shuts others out)" >&2
+                exit 1
+            }
+        done
+        exec "${as_user[@]}" env VELMARIS_COMPOSITOR_BUS=1 dbus-run-session -- \
+            "$0" "$compositor" "$@"
     fi
     VELMARIS_COMPOSITOR_BUS=1 exec dbus-run-session -- "$0" "$compositor" "$@"
 fi

@@ -22,6 +22,13 @@ shift
 (($#)) || usage
 
 if [[ -z ${VELMARIS_COMPOSITOR_BUS:-} ]]; then
+    # XWayland's socket folder: a desktop system makes it at boot (systemd-tmpfiles), open to
+    # all and sticky; a bare or container system may lack it, and then the first X server
+    # makes it its owner's alone (mutter 48 then refuses to start XWayland, sway's user cannot
+    # bind there).
+    if [[ $(id -u) -eq 0 && ! -d /tmp/.X11-unix ]]; then
+        mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix
+    fi
     if [[ $compositor == sway && $(id -u) -eq 0 ]]; then
         user=velmaris-test
         # Two runs at once may both find the user missing: the loser's useradd fails.

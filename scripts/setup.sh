@@ -25,6 +25,9 @@ tests=(
     # tests: Wayland sessions (a headless weston with XWayland, Qt's Wayland platform, the X
     # protocol traced) and a StatusNotifierItem tray on a private session bus
     weston xwayland qt6-wayland xtrace dbus-daemon systemd haskell-status-notifier-item-utils
+    # tests: the desktops' own compositors, headless with XWayland (GNOME's, KDE Plasma's with
+    # its window decoration, sway), the runner's test user for sway (passwd: useradd)
+    mutter kwin-wayland kwin-style-breeze sway passwd
     # tests: what a screen reader finds (AT-SPI)
     at-spi2-core python3-pyatspi
     # checked builds: sanitizers and fuzzing, with the release's default clang (14 on Debian 12,

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
@@ -230,24 +231,114 @@ void dismiss(const Window& box) {
     key(QStringLiteral("Return"));
 }
 
+namespace {
+
+xcb_connection_t* x_connection() {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11) fail(QStringLiteral("not on an X server"));
+    return x11->connection();
+}
+
+// In a Wayland session the X server is a rootless XWayland, which keeps no picture of its root
+// window: each top-level window has its own, and the compositor shows them. (Xwayland 22 names
+// itself to its clients no other way than the X.Org server does.)
+bool root_holds_no_picture() {
+    return !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
+xcb_window_t window_id(const QString& id) {
+    bool ok = false;
+    const uint value = id.toUInt(&ok, 0);  // xdotool's decimal or xprop's 0x…
+    if (!ok) fail(QStringLiteral("no window id: %1").arg(id));
+    return value;
+}
+
+// The window's parent and children, bottom to top.
+std::pair<xcb_window_t, QList<xcb_window_t>> tree(xcb_window_t window) {
+    xcb_connection_t* connection = x_connection();
+    auto* reply = xcb_query_tree_reply(connection, xcb_query_tree(connection, window), nullptr);
+    if (!reply) return {XCB_NONE, {}};
+    const xcb_window_t* children = xcb_query_tree_children(reply);
+    QList<xcb_window_t> list(children, children + xcb_query_tree_children_length(reply));
+    const xcb_window_t parent = reply->parent;
+    std::free(reply);
+    return {parent, list};
+}
+
+// A window's own picture, read from the X server (24 or 32 bits deep, 32 bits a pixel).
+QImage window_picture(xcb_window_t window) {
+    xcb_connection_t* connection = x_connection();
+    auto* where = xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
+    if (!where) return {};
+    const int width = where->width, height = where->height;
+    std::free(where);
+    auto* image = xcb_get_image_reply(
+        connection,
+        xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                      static_cast<uint16_t>(width), static_cast<uint16_t>(height), ~0U),
+        nullptr);
+    if (!image) return {};
+    QImage picture;
+    if ((image->depth == 24 || image->depth == 32) &&
+        xcb_get_image_data_length(image) >= width * height * 4)
+        picture = QImage(xcb_get_image_data(image), width, height, width * 4, QImage::Format_RGB32)
+                      .copy();
+    std::free(image);
+    return picture;
+}
+
+}  // namespace
+
+QStringList stacked_top_levels() {
+    xcb_connection_t* connection = x_connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    QStringList viewable;
+    for (const xcb_window_t child : tree(root).second) {
+        auto* attributes = xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, child), nullptr);
+        if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE)
+            viewable.append(QString::number(child));
+        std::free(attributes);
+    }
+    return viewable;
+}
+
+QString top_level_of(const QString& id) {
+    xcb_connection_t* connection = x_connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_window_t window = window_id(id);
+    for (xcb_window_t parent = tree(window).first; parent != root && parent != XCB_NONE;
+         parent = tree(window).first)
+        window = parent;
+    return QString::number(window);
+}
+
 QImage grab(const QRect& area) {
+    static const bool composed = root_holds_no_picture();
     QScreen* screen = QGuiApplication::primaryScreen();
-    return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-        .toImage()
-        .convertToFormat(QImage::Format_RGB32);
+    if (!composed)
+        return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    // The top-level windows' own pictures, painted bottom to top as the X server stacks them.
+    QImage shot(area.size(), QImage::Format_RGB32);
+    shot.fill(Qt::black);
+    QPainter painter(&shot);
+    for (const QString& id : stacked_top_levels()) {
+        const std::optional<QRect> where = geometry(id);
+        if (!where || !where->intersects(area)) continue;
+        painter.drawImage(where->topLeft() - area.topLeft(), window_picture(window_id(id)));
+    }
+    return shot;
 }
 
 QRect root_area() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) fail(QStringLiteral("not on an X server"));
-    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(x11->connection())).data;
+    const xcb_screen_t* root = xcb_setup_roots_iterator(xcb_get_setup(x_connection())).data;
     return QRect(0, 0, root->width_in_pixels, root->height_in_pixels);
 }
 
 bool tray_selection_owned() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11) fail(QStringLiteral("not on an X server"));
-    xcb_connection_t* connection = x11->connection();
+    xcb_connection_t* connection = x_connection();
     const char name[] = "_NET_SYSTEM_TRAY_S0";
     auto* atom = xcb_intern_atom_reply(
         connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);

@@ -66,8 +66,15 @@ void mouse_up(int button = 1);
 void click(QPoint p, int button = 1);
 void key(const QString& keys);
 void dismiss(const Window& box);  // a message box, by its default button
-QImage grab(const QRect& area);   // what the X server shows there
-QRect root_area();                // the whole X screen, whatever its monitors
+// What the X server shows there; on a rootless XWayland, whose root window holds no picture,
+// the top-level windows' own pictures painted as they are stacked.
+QImage grab(const QRect& area);
+// The viewable top-level windows (children of the root: under a reparenting window manager its
+// frames), bottom to top, as the X server stacks them.
+QStringList stacked_top_levels();
+// The top-level window that holds window `id` (its frame, or itself).
+QString top_level_of(const QString& id);
+QRect root_area();  // the whole X screen, whatever its monitors
 // Whether an XEmbed tray host owns the tray selection of screen 0 (a panel may show before it
 // takes the selection, and only then does a program see a tray).
 bool tray_selection_owned();

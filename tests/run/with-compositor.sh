@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# Runs a command in a desktop's own Wayland session, headless, with XWayland:
+#   tests/run/with-compositor.sh mutter|kwin|sway COMMAND [ARG...]
+# mutter is GNOME's compositor, kwin KDE Plasma's, sway a wlroots one. The compositor runs on a
+# session bus of its own (dbus-run-session) and a 1280 by 800 screen; COMMAND starts once both
+# its Wayland socket and its XWayland display (with its X11 window manager) answer, with
+# WAYLAND_DISPLAY, DISPLAY, XAUTHORITY (where the compositor uses one), XDG_RUNTIME_DIR (a 0700
+# folder), XDG_SESSION_TYPE=wayland and DBUS_SESSION_BUS_ADDRESS set, as in a desktop session
+# (QT_QPA_PLATFORM unset); under sway SWAYSOCK too. COMMAND's status is passed on, and nothing
+# is left running afterwards.
+#
+# sway refuses to run as root: started as root, the runner runs sway AND the command as the
+# unprivileged user velmaris-test (made if missing), who must be able to read the command.
+set -euo pipefail
+usage() {
+    echo "usage: tests/run/with-compositor.sh mutter|kwin|sway COMMAND [ARG...]" >&2
+    exit 2
+}
+compositor=${1:-}
+case $compositor in mutter | kwin | sway) ;; *) usage ;; esac
+shift
+(($#)) || usage
+
+if [[ -z ${VELMARIS_COMPOSITOR_BUS:-} ]]; then
+    # XWayland's socket folder: a desktop system makes it at boot (systemd-tmpfiles), open to
+    # all and sticky; a bare or container system may lack it, and then the first X server
+    # makes it its owner's alone (mutter 48 then refuses to start XWayland, sway's user cannot
+    # bind there).
+    if [[ $(id -u) -eq 0 && ! -d /tmp/.X11-unix ]]; then
+        mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix
+    fi
+    if [[ $compositor == sway && $(id -u) -eq 0 ]]; then
+        user=velmaris-test
+        # Two runs at once may both find the user missing: the loser's useradd fails.
+        id -u "$user" >/dev/null 2>&1 ||
+            useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+                "$user" 2>/dev/null || id -u "$user" >/dev/null
+        as_user=(setpriv --reuid="$user" --regid="$user" --init-groups)
+        # A build folder under a private home (root's own, 0700) is out of the user's reach.
+        for path in "$0" "$@"; do
+            [[ $path == /* && -e $path ]] || continue
+            "${as_user[@]}" test -r "$path" || {
+                echo "with-compositor: sway runs as $user, who cannot read $path" \
+                    "(a folder on its way shuts others out)" >&2
+                exit 1
+            }
+        done
+        exec "${as_user[@]}" env VELMARIS_COMPOSITOR_BUS=1 dbus-run-session -- \
+            "$0" "$compositor" "$@"
+    fi
+    VELMARIS_COMPOSITOR_BUS=1 exec dbus-run-session -- "$0" "$compositor" "$@"
+fi
+unset VELMARIS_COMPOSITOR_BUS QT_QPA_PLATFORM WAYLAND_DISPLAY DISPLAY XAUTHORITY SWAYSOCK
+
+tmp=$(mktemp -d)
+pgid=
+cleanup() {
+    set +e
+    if [[ -n $pgid ]]; then
+        # The compositor first, so that it ends its XWayland (no stale X lock left behind),
+        # then what is left of its group.
+        kill -TERM "$pgid" 2>/dev/null
+        (sleep 5 && kill -KILL "$pgid") 2>/dev/null &
+        local watchdog=$!
+        wait "$pgid" 2>/dev/null
+        kill "$watchdog" 2>/dev/null
+        kill -KILL -- "-$pgid" 2>/dev/null
+    fi
+    # Whatever the session started in a group of its own carries its runtime folder.
+    local pid
+    for pid in $(grep -lsxz "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" /proc/[0-9]*/environ |
+        cut -d/ -f3); do
+        ((pid == $$)) || kill -KILL "$pid" 2>/dev/null
+    done
+    rm -rf "$tmp"
+}
+trap cleanup EXIT
+
+export XDG_RUNTIME_DIR="$tmp/xdg"
+mkdir -m 700 "$XDG_RUNTIME_DIR"
+# The session's settings and caches stay in it, whoever runs it (the test user has no home).
+export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_CACHE_HOME="$tmp/cache"
+export XDG_DATA_HOME="$tmp/data" XDG_STATE_HOME="$tmp/state" GSETTINGS_BACKEND=memory
+mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_DATA_HOME" "$XDG_STATE_HOME"
+export XDG_SESSION_TYPE=wayland
+
+# Each compositor starts this once it is up: it tells the session's displays, as the
+# compositor gives them to the programs it starts.
+session="$tmp/session"
+cat >"$tmp/report" <<EOF
+#!/bin/sh
+printf '%s\n' "WAYLAND_DISPLAY=\$WAYLAND_DISPLAY" "DISPLAY=\$DISPLAY" "XAUTHORITY=\${XAUTHORITY-}" \
+    "SWAYSOCK=\${SWAYSOCK-}" >'$session.part'
+mv '$session.part' '$session'
+exec sleep 2147483647
+EOF
+chmod +x "$tmp/report"
+
+log="$tmp/compositor.log"
+case $compositor in
+    mutter)
+        setsid mutter --headless --wayland --virtual-monitor 1280x800 \
+            --wayland-display velmaris-wayland -- "$tmp/report" >"$log" 2>&1 &
+        ;;
+    kwin)
+        # Debian's binary carries the file capability cap_sys_resource, which a container's
+        # bounding set may lack, and then it cannot start at all; a plain copy carries none.
+        cp /usr/bin/kwin_wayland "$tmp/kwin_wayland"
+        KWIN_COMPOSE=Q KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 setsid "$tmp/kwin_wayland" \
+            --virtual --xwayland --width 1280 --height 800 --socket velmaris-wayland \
+            "$tmp/report" >"$log" 2>&1 &
+        ;;
+    sway)
+        cat >"$tmp/sway.config" <<EOF
+xwayland enable
+output * resolution 1280x800
+exec $tmp/report
+EOF
+        WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
+            WLR_HEADLESS_OUTPUTS=1 setsid sway --config "$tmp/sway.config" >"$log" 2>&1 &
+        ;;
+esac
+pgid=$!
+
+failed() {
+    echo "with-compositor: $compositor $1; its log:" >&2
+    cat "$log" >&2
+    exit 1
+}
+for _ in $(seq 600); do
+    [[ -s $session ]] && break
+    kill -0 "$pgid" 2>/dev/null || failed "ended at its start"
+    sleep 0.05
+done
+[[ -s $session ]] || failed "did not start within 30 s"
+while IFS= read -r line; do
+    [[ $line == *= ]] || export "${line?}"
+done <"$session"
+[[ -n ${WAYLAND_DISPLAY:-} && -n ${DISPLAY:-} ]] || failed "gave no Wayland or X11 display"
+
+# XWayland may start on the first connection (sway): its window manager's check window tells
+# that both it and the manager are up.
+answers() {
+    [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]] &&
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+}
+for _ in $(seq 300); do
+    answers && break
+    kill -0 "$pgid" 2>/dev/null || failed "ended before its displays answered"
+    sleep 0.1
+done
+answers || failed "did not answer on $WAYLAND_DISPLAY and $DISPLAY within 30 s"
+
+set +e
+"$@"
+exit $?

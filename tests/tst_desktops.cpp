@@ -1,0 +1,331 @@
+// The program on XWayland in the desktops' own Wayland sessions (tests/run/with-compositor.sh):
+// GNOME's mutter, KDE Plasma's KWin and sway. Input is real (XTest on the XWayland display);
+// what the window does is read on the X side and, where the compositor tells it, from the
+// compositor itself (a KWin script, sway's tree). The desktop is named by $VELMARIS_DESKTOP.
+#include "testkit.h"
+
+#include <QDBusConnection>
+#include <QDBusInterface>
+#include <QDBusReply>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+namespace x = testkit::x;
+namespace screen = testkit::screen;
+
+namespace {
+
+const QString TITLE = QStringLiteral("Escritorio");
+const QByteArray CONFIG = R"({"titulo":"Escritorio","hosts":[{"name":"lo","ip":"127.0.0.1"}]})";
+const QString CLOSE_COLOR = QStringLiteral("#ff4040");
+const QString MINIMISE_COLOR = QStringLiteral("#ffff00");
+
+QString desktop() {
+    return qEnvironmentVariable("VELMARIS_DESKTOP");
+}
+
+QJsonObject sway_node(const QString& x_window);
+QRect rect_of(const QJsonObject& object);
+
+// The program on XWayland, as the session's own choice would be; a stand-in ping answers.
+struct Started {
+    testkit::Program program{CONFIG};
+    QTemporaryDir bin;
+    x::Window window;
+};
+
+std::unique_ptr<Started> start_program() {
+    auto started = std::make_unique<Started>();
+    testkit::write_script(started->bin.path(), QStringLiteral("ping"),
+                          QStringLiteral("echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n"));
+    started->program.prepend_path(started->bin.path());
+    // Built with the layer-shell, the program would prefer it on KWin and sway: XWayland here.
+    started->program.set_env(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    started->program.start();
+    const auto window = started->program.window(TITLE, 10s);
+    if (!window) return nullptr;
+    started->window = *window;
+    // sway maps the window first and places it afterwards: where sway shows it counts.
+    if (desktop() == u"sway") {
+        const bool placed = testkit::wait_until(
+            [&] {
+                const auto now = x::geometry(window->id);
+                const QJsonObject node = sway_node(window->id);
+                if (!now || node.isEmpty()) return false;
+                started->window.geometry = *now;
+                return rect_of(node.value(QStringLiteral("rect")).toObject()) == *now;
+            },
+            10s);
+        if (!placed) {
+            qWarning("sway does not show the window where the X server has it (%d,%d %dx%d)",
+                     started->window.geometry.x(), started->window.geometry.y(),
+                     started->window.geometry.width(), started->window.geometry.height());
+            return nullptr;
+        }
+    }
+    return started;
+}
+
+// A plain window of this process's own, as another program a user turns to.
+class OtherWindow : public QRasterWindow {
+public:
+    explicit OtherWindow(const QRect& where) {
+        setTitle(QStringLiteral("Otra ventana"));
+        setGeometry(where);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(QRect(QPoint(), size()), Qt::darkBlue);
+    }
+};
+
+QStringList net_stacking() {
+    // xprop: "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400006, 0x600004"
+    const QString line = testkit::run_ok(QStringLiteral("xprop"),
+                                         {QStringLiteral("-root"), "_NET_CLIENT_LIST_STACKING"});
+    QStringList ids;
+    for (const QString& hex : line.section(u'#', 1).split(u',', Qt::SkipEmptyParts))
+        ids.append(QString::number(hex.trimmed().toUInt(nullptr, 16)));
+    return ids;
+}
+
+QString active_window() {
+    const QString line =
+        testkit::run_ok(QStringLiteral("xprop"), {QStringLiteral("-root"), "_NET_ACTIVE_WINDOW"});
+    return QString::number(line.section(u'#', 1).trimmed().toUInt(nullptr, 16));
+}
+
+// KWin's own view of its windows: a script run in KWin reports each window's caption,
+// keepAbove, layer, frame, border and place in the stacking order back to this process.
+class KWinView : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.velmaris.DesktopTest")
+public:
+    QJsonArray windows;
+
+    // Runs the script once and waits for its report (10 s at most).
+    bool read() {
+        windows = {};
+        QDBusConnection bus = QDBusConnection::sessionBus();
+        static const bool named = bus.registerService(QStringLiteral("org.velmaris.DesktopTest"));
+        if (!named ||
+            !bus.registerObject(QStringLiteral("/"), this, QDBusConnection::ExportAllSlots))
+            return false;
+        const auto unregister = qScopeGuard([&] { bus.unregisterObject(QStringLiteral("/")); });
+        QTemporaryDir dir;
+        QFile script(dir.filePath(QStringLiteral("report.js")));
+        if (!script.open(QIODevice::WriteOnly)) return false;
+        // KWin 5 names them clients, KWin 6 windows.
+        script.write(R"(
+const list = workspace.windowList ? workspace.windowList() : workspace.clientList();
+const seen = list.map(w => ({
+    caption: w.caption, keepAbove: w.keepAbove, layer: w.layer, noBorder: w.noBorder,
+    x: w.frameGeometry.x, y: w.frameGeometry.y,
+    width: w.frameGeometry.width, height: w.frameGeometry.height,
+    stacked: w.stackingOrder}));
+callDBus("org.velmaris.DesktopTest", "/", "org.velmaris.DesktopTest", "report",
+         JSON.stringify(seen));
+)");
+        script.close();
+        static int runs = 0;
+        const QString name = QStringLiteral("velmaris-report-%1").arg(++runs);
+        QDBusInterface scripting(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
+                                 QStringLiteral("org.kde.kwin.Scripting"));
+        const QDBusReply<int> id =
+            scripting.call(QStringLiteral("loadScript"), script.fileName(), name);
+        if (!id.isValid()) {
+            qWarning() << "KWin does not load the script:" << id.error().message();
+            return false;
+        }
+        scripting.call(QStringLiteral("start"));  // runs the scripts loaded and not yet run
+        const bool reported = testkit::wait_until([&] { return !windows.isEmpty(); }, 10s);
+        scripting.call(QStringLiteral("unloadScript"), name);
+        return reported;
+    }
+
+    QJsonObject window(const QString& caption) const {
+        for (const auto& each : windows)
+            if (each.toObject().value(QStringLiteral("caption")).toString() == caption)
+                return each.toObject();
+        return {};
+    }
+
+public slots:
+    void report(const QString& json) { windows = QJsonDocument::fromJson(json.toUtf8()).array(); }
+};
+
+// sway's own view of an XWayland window: its node in `swaymsg -t get_tree`.
+QJsonObject sway_node(const QString& x_window) {
+    const QJsonObject tree =
+        QJsonDocument::fromJson(
+            testkit::run_ok(QStringLiteral("swaymsg"), {QStringLiteral("-r"), "-t", "get_tree"})
+                .toUtf8())
+            .object();
+    QList<QJsonObject> pending{tree};
+    while (!pending.isEmpty()) {
+        const QJsonObject node = pending.takeLast();
+        if (node.value(QStringLiteral("window")).toInteger() == x_window.toLongLong()) return node;
+        for (const char* children : {"nodes", "floating_nodes"})
+            for (const auto& child : node.value(QLatin1String(children)).toArray())
+                pending.append(child.toObject());
+    }
+    return {};
+}
+
+QRect rect_of(const QJsonObject& object) {
+    return QRect(object.value(QStringLiteral("x")).toInt(),
+                 object.value(QStringLiteral("y")).toInt(),
+                 object.value(QStringLiteral("width")).toInt(),
+                 object.value(QStringLiteral("height")).toInt());
+}
+
+}  // namespace
+
+class DesktopsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void shown_undecorated_at_its_size();
+    void above_a_window_activated_after_it();
+    void dragged_by_the_bar_by_the_pointers_distance();
+    void tab_and_space_press_the_close_glyph();
+    void minimised_and_restored_where_it_was();
+};
+
+void DesktopsTest::initTestCase() {
+    QVERIFY2(QStringList({"mutter", "kwin", "sway"}).contains(desktop()),
+             "VELMARIS_DESKTOP names the desktop: mutter, kwin or sway");
+    QVERIFY2(qEnvironmentVariable("XDG_SESSION_TYPE") == u"wayland", "in a Wayland session");
+}
+
+// Its 440 by 86 pixels are all there is: no frame around it on the X side, none in the
+// compositor's own view, and its title bar drawn.
+void DesktopsTest::shown_undecorated_at_its_size() {
+    const auto started = start_program();
+    QVERIFY(started);
+    const x::Window& window = started->window;
+    QCOMPARE(window.geometry.size(), QSize(440, 86));
+    // A reparenting window manager (KWin) holds it in a frame: one of the very same size.
+    const auto outer = x::geometry(x::top_level_of(window.id));
+    QVERIFY(outer);
+    QCOMPARE(*outer, window.geometry);
+    QVERIFY(screen::drawn_glyph(window.geometry, CLOSE_COLOR));
+    if (desktop() == u"kwin") {
+        KWinView kwin;
+        QVERIFY(kwin.read());
+        const QJsonObject seen = kwin.window(TITLE);
+        QVERIFY2(!seen.isEmpty(), qPrintable(QJsonDocument(kwin.windows).toJson()));
+        QVERIFY(seen.value(QStringLiteral("noBorder")).toBool());
+        QCOMPARE(rect_of(seen), window.geometry);
+    } else if (desktop() == u"sway") {
+        const QJsonObject node = sway_node(window.id);
+        QVERIFY2(!node.isEmpty(), "sway knows the window");
+        QCOMPARE(node.value(QStringLiteral("type")).toString(), QStringLiteral("floating_con"));
+        // "csd": the window draws its own, so sway draws none.
+        QVERIFY(
+            QStringList({"none", "csd"}).contains(node.value(QStringLiteral("border")).toString()));
+        QCOMPARE(rect_of(node.value(QStringLiteral("rect")).toObject()), window.geometry);
+    }
+}
+
+// Another window, activated after the program's and over it, stays below it: in the X
+// server's stacking (its frames' order and the window manager's own list) and in KWin's.
+void DesktopsTest::above_a_window_activated_after_it() {
+    const auto started = start_program();
+    QVERIFY(started);
+    const x::Window& window = started->window;
+    OtherWindow other(window.geometry.adjusted(-40, -30, 40, 30));
+    other.show();
+    std::optional<x::Window> found;
+    QVERIFY(testkit::wait_until(
+        [&] { return (found = x::find(QStringLiteral("^Otra ventana$"))).has_value(); }, 10s));
+    testkit::run_ok(QStringLiteral("xdotool"), {"windowactivate", "--sync", found->id});
+    QTRY_COMPARE_WITH_TIMEOUT(active_window(), found->id, 10000);
+    QVERIFY2(found->geometry.intersects(window.geometry), "the two overlap");
+
+    const QString ours = x::top_level_of(window.id), theirs = x::top_level_of(found->id);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        x::stacked_top_levels().indexOf(ours) > x::stacked_top_levels().indexOf(theirs), 5000);
+    const QStringList listed = net_stacking();
+    QVERIFY(listed.contains(found->id));
+    QVERIFY2(listed.indexOf(window.id) > listed.indexOf(found->id),
+             "last in _NET_CLIENT_LIST_STACKING, the top");
+    if (desktop() == u"kwin") {
+        KWinView kwin;
+        QVERIFY(kwin.read());
+        const QJsonObject mine = kwin.window(TITLE), another = kwin.window(other.title());
+        QVERIFY2(!mine.isEmpty() && !another.isEmpty(),
+                 qPrintable(QJsonDocument(kwin.windows).toJson()));
+        QVERIFY(mine.value(QStringLiteral("keepAbove")).toBool());
+        QVERIFY(!another.value(QStringLiteral("keepAbove")).toBool());
+        QVERIFY(mine.value(QStringLiteral("layer")).toInt() >
+                another.value(QStringLiteral("layer")).toInt());
+        QVERIFY(mine.value(QStringLiteral("stacked")).toInt() >
+                another.value(QStringLiteral("stacked")).toInt());
+    }
+}
+
+// A drag by the bar's empty part moves the window by the pointer's distance, there and back,
+// as the X server and KWin see it.
+void DesktopsTest::dragged_by_the_bar_by_the_pointers_distance() {
+    const auto started = start_program();
+    QVERIFY(started);
+    x::Window window = started->window;
+    for (const QPoint by : {QPoint(-150, 120), QPoint(150, -120)}) {
+        window.geometry = screen::drag(window, by);
+        if (desktop() == u"kwin") {
+            KWinView kwin;
+            QVERIFY(kwin.read());
+            QCOMPARE(rect_of(kwin.window(TITLE)), window.geometry);
+        }
+    }
+}
+
+// The keyboard reaches the window the desktop gave the focus: Tab twice goes to ❌, and Space
+// presses it, so the program ends.
+void DesktopsTest::tab_and_space_press_the_close_glyph() {
+    const auto started = start_program();
+    QVERIFY(started);
+    QTRY_COMPARE_WITH_TIMEOUT(active_window(), started->window.id, 10000);
+    QVERIFY(screen::drawn_glyph(started->window.geometry, CLOSE_COLOR));
+    x::key(QStringLiteral("Tab"));
+    x::key(QStringLiteral("Tab"));
+    x::key(QStringLiteral("space"));
+    started->program.expect_clean_exit(10s);
+}
+
+// ➖ hides it behind its icon in an XEmbed tray (trayer, on XWayland); the icon's Restaurar
+// brings it back where it was, to the X server and to the compositor.
+void DesktopsTest::minimised_and_restored_where_it_was() {
+    const testkit::TrayHost host(testkit::TrayHost::Side::Left);
+    const auto started = start_program();
+    QVERIFY(started);
+    const x::Window& window = started->window;
+    const QRect was = window.geometry;
+    screen::click_glyph(was, MINIMISE_COLOR);
+    QTRY_VERIFY_WITH_TIMEOUT(!x::is_viewable(window.id), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(screen::program_windows(host.panel()).size(), 1, 10000);
+    const x::Window icon = screen::program_windows(host.panel()).first();
+    if (desktop() == u"sway") QTRY_VERIFY_WITH_TIMEOUT(sway_node(window.id).isEmpty(), 5000);
+
+    screen::choose_from_menu(icon, screen::MenuItem::Restaurar);
+    QTRY_VERIFY_WITH_TIMEOUT(x::is_viewable(window.id), 10000);
+    QCOMPARE(x::geometry(window.id), was);
+    if (desktop() == u"kwin") {
+        KWinView kwin;
+        QVERIFY(kwin.read());
+        QCOMPARE(rect_of(kwin.window(TITLE)), was);
+    } else if (desktop() == u"sway") {
+        QTRY_VERIFY_WITH_TIMEOUT(!sway_node(window.id).isEmpty(), 5000);
+        QCOMPARE(rect_of(sway_node(window.id).value(QStringLiteral("rect")).toObject()), was);
+    }
+}
+
+QTEST_MAIN(DesktopsTest)
+#include "tst_desktops.moc"

@@ -285,8 +285,13 @@ void LayerShellTest::above_later_windows_dragged_hidden_and_restored() {
     // Dragged by the bar's empty part, in even steps sent as fast as they go: the window ends
     // where the pointer took it, no further and no nearer.
     const QPoint grab = first->topLeft() + QPoint(250, 15), by(230, 170);
-    pointer(move_to(grab) + QStringList{"down", "glide"} + move_to(grab + by).mid(1) +
-            QStringList{"40", "up"});
+    // Halfway, the button still down, it is there already: each move shows at once, not at
+    // the next frame something else asks for.
+    const QPoint halfway = grab + by / 2;
+    pointer(move_to(grab) + QStringList{"down", "glide"} + move_to(halfway).mid(1) +
+            QStringList{"20"});
+    QVERIFY(wait_shown(1s, first->topLeft() + by / 2));
+    pointer(QStringList{"glide"} + move_to(grab + by).mid(1) + QStringList{"20", "up"});
     const auto dragged = wait_shown(5s, first->topLeft() + by);
     QVERIFY(dragged);
     QCOMPARE(dragged->topLeft(), first->topLeft() + by);

@@ -38,6 +38,15 @@ tests=(
     # the README's commands on a fresh minimal Debian (tests/run/fresh-system.sh)
     debootstrap
 )
+# Debian 13 on: LayerShellQt's Qt 6 build (Debian 12 has only its Qt 5 one), with which the window
+# becomes a layer surface where the Wayland compositor offers layer-shell (and so needs Qt's
+# Wayland platform to run); and the tests of it under sway, with a pointer and keyboard of their
+# own (wayland-scanner makes the pointer's client code) and the screen read through grim.
+release=$(. /etc/os-release && echo "$ID ${VERSION_ID:-99}")  # testing and sid have no number
+if [[ $release == debian* ]] && ((${release#debian } >= 13)); then
+    build_and_run+=(liblayershellqtinterface-dev libwayland-dev qt6-wayland)
+    tests+=(sway libwayland-bin grim wtype)
+fi
 case ${1:-all} in
     run) packages=("${build_and_run[@]}") ;;
     x11) packages=("${build_and_run[@]}" "${x11_tests[@]}") ;;

@@ -86,9 +86,14 @@ std::optional<QString> decode_console_output(const QByteArray& bytes) {
     return text;
 }
 
-std::optional<QByteArray> display_platform() {
+DisplayChoice display_platform() {
     return display_platform_for({qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"),
-                                 qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")});
+                                 qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")},
+#ifdef VELMARIS_LAYER_SHELL
+                                compositor_offers_layer_shell);
+#else
+                                [] { return false; });
+#endif
 }
 
 }  // namespace velmaris::platform

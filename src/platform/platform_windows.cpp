@@ -55,8 +55,8 @@ std::optional<QString> decode_console_output(const QByteArray& bytes) {
 }
 
 // Windows has one windowing system.
-std::optional<QByteArray> display_platform() {
-    return std::nullopt;
+DisplayChoice display_platform() {
+    return {};
 }
 
 }  // namespace velmaris::platform

@@ -2,7 +2,8 @@
 
 namespace velmaris {
 
-DragMode drag_mode(const QString& display_platform) {
+DragMode drag_mode(const QString& display_platform, bool layer_surface) {
+    if (layer_surface) return DragMode::FollowPointer;
     return display_platform.startsWith(QLatin1String("wayland")) ? DragMode::SystemMove
                                                                  : DragMode::FollowPointer;
 }

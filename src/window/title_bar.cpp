@@ -1,6 +1,7 @@
 #include "window/title_bar.h"
 
 #include "window/drag.h"
+#include "window/layer_shell.h"
 
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -86,7 +87,8 @@ void TitleBar::mousePressEvent(QMouseEvent* event) {
     const QPoint pointer = event->position().toPoint();
     // Only the bar's own background starts a drag, not the title or a glyph.
     _dragging = event->button() == Qt::LeftButton && drags_at(pointer);
-    if (_dragging && drag_mode(QGuiApplication::platformName()) == DragMode::SystemMove) {
+    if (_dragging && drag_mode(QGuiApplication::platformName(), is_layer_surface(window())) ==
+                         DragMode::SystemMove) {
         _dragging = false;
         emit system_move_requested(window()->windowHandle()->startSystemMove());
     }
@@ -110,11 +112,11 @@ void TitleBar::mouseReleaseEvent(QMouseEvent* event) {
 // took effect: adding those up ran the window ahead of the pointer under Wine 10.
 void TitleBar::start_move(QPoint pointer_on_screen) {
     _press_on_screen = pointer_on_screen;
-    _window_at_press = window()->pos();
+    _window_at_press = window_position(window());
 }
 
 void TitleBar::do_move(QPoint pointer_on_screen) {
-    window()->move(_window_at_press + pointer_on_screen - _press_on_screen);
+    move_window(window(), _window_at_press + pointer_on_screen - _press_on_screen);
 }
 
 void TitleBar::paintEvent(QPaintEvent*) {

@@ -55,19 +55,37 @@ void end_started_programs();
 // it on the spot, should the first not have. Nothing on Windows.
 void on_end_request(QObject* context, std::function<void()> ask_to_end);
 
-// The windowing system the program should run on where the user has not chosen one (on Linux,
-// display_platform_for below), or nothing for Qt's own choice. Read before the application
-// object exists, which takes it as its -platform option: the choice is this program's alone,
-// and nothing it starts inherits it.
-std::optional<QByteArray> display_platform();
+// How the window is shown: on a display platform of the program's choice (its -platform option)
+// or Qt's own, and whether it becomes a layer surface in the compositor's top layer (Wayland's
+// one way to stay above ordinary windows, offered by wlroots compositors and KWin, not mutter).
+struct DisplayChoice {
+    std::optional<QByteArray> platform;  // nothing: Qt's own choice, or the user's
+    bool layer_shell = false;
+    bool operator==(const DisplayChoice&) const = default;
+};
 
-// What a Linux session's environment asks for, by variable name, and the Qt platform to run
-// on in it, if not Qt's own choice. In a Wayland session a client can neither keep a window
-// above the others nor place it; through XWayland (DISPLAY set) it can, so there it is "xcb".
-// A platform the user chose (QT_QPA_PLATFORM) always stands.
+// The choice for this session (on Linux, display_platform_for below; elsewhere Qt's own). Made
+// once, before the application object exists, which takes the platform as its -platform
+// option: the choice is this program's alone, and nothing it starts inherits it. A build
+// without LayerShellQt never takes a layer surface and never looks at the compositor.
+DisplayChoice display_platform();
+
+// What a Linux session's environment asks for, by variable name, and the way the program goes in
+// it. Where the compositor offers layer-shell, a layer surface on Wayland: above every window,
+// placed by the program. Otherwise, in a Wayland session a client can neither keep a window above
+// the others nor place it; through XWayland (DISPLAY set) it can, so there it is "xcb"; with
+// neither, a plain Wayland window. A platform the user chose (QT_QPA_PLATFORM) always stands, and
+// is a layer surface where it is Wayland's and the compositor offers it. `offers_layer_shell`
+// asks the compositor (a connection and a round trip): only called where WAYLAND_DISPLAY is set
+// and the answer matters.
 struct SessionEnvironment {
     QByteArray qt_qpa_platform, xdg_session_type, wayland_display, display;
 };
-std::optional<QByteArray> display_platform_for(const SessionEnvironment& session);
+DisplayChoice display_platform_for(const SessionEnvironment& session,
+                                   const std::function<bool()>& offers_layer_shell);
+
+// Whether the compositor of WAYLAND_DISPLAY offers zwlr_layer_shell_v1, by its registry's
+// globals; false when there is no compositor to ask. Built only with LayerShellQt.
+bool compositor_offers_layer_shell();
 
 }  // namespace velmaris::platform

@@ -8,8 +8,9 @@ namespace velmaris {
 
 // The program follows the pointer itself, or, where clients cannot place their windows
 // (Wayland), the compositor moves the window. By Qt's display platform (QGuiApplication's
-// platformName()), not by the system the program runs on.
+// platformName()), not by the system the program runs on; a layer surface, which the program
+// places itself by its margins, follows the pointer on Wayland too.
 enum class DragMode { FollowPointer, SystemMove };
-DragMode drag_mode(const QString& display_platform);
+DragMode drag_mode(const QString& display_platform, bool layer_surface = false);
 
 }  // namespace velmaris

@@ -1,0 +1,334 @@
+// The program under sway (wlroots), which keeps no ordinary window above another: there it is a
+// layer surface in the compositor's top layer. Read from the screen (grim, through the
+// compositor's screencopy), driven through a virtual pointer (tools/wl_pointer.c: the headless
+// seat has no pointer of its own, and XTest reaches XWayland's clients only) and a virtual
+// keyboard (wtype), the tray through its StatusNotifierItem on the session's bus.
+#include "testkit.h"
+
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QRasterWindow>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+const QString TITLE = QStringLiteral("Capa");
+const QByteArray CONFIG = R"({"titulo":"Capa","hosts":[{"name":"lo","ip":"127.0.0.1"}]})";
+const QSize WINDOW_SIZE{440, 86};
+const QRgb WINDOW_BG = qRgb(0x20, 0x20, 0x20);
+const QRgb COVER_COLOR = qRgb(0xff, 0x00, 0xff);
+const QString COVER_TITLE = QStringLiteral("cover");
+const QString WATCHER = QStringLiteral("org.kde.StatusNotifierWatcher");
+
+// An ordinary Wayland window of one colour, started by the test from this same program.
+class Cover : public QRasterWindow {
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter(this).fillRect(QRect(QPoint(), size()), QColor(COVER_COLOR));
+    }
+};
+
+int run_cover(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    Cover cover;
+    cover.setTitle(COVER_TITLE);
+    cover.resize(700, 500);
+    cover.show();
+    return QGuiApplication::exec();
+}
+
+QImage screenshot() {
+    QProcess grim;
+    grim.start(QStringLiteral("grim"), {QStringLiteral("-")});
+    if (!grim.waitForFinished(10000) || grim.exitCode() != 0)
+        throw std::runtime_error("grim failed: " + grim.readAllStandardError().toStdString());
+    return QImage::fromData(grim.readAllStandardOutput()).convertToFormat(QImage::Format_RGB32);
+}
+
+// Where the monitor's window shows: the rows and columns where its background's colour, which
+// nothing else on this screen has, fills more than a pointer's cursor could (the cursor is in
+// the picture, and has a few pixels of that grey).
+std::optional<QRect> shown_window(const QImage& image) {
+    QList<int> in_row(image.height()), in_column(image.width());
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] & 0xffffff) == (WINDOW_BG & 0xffffff)) ++in_row[y], ++in_column[x];
+    }
+    const auto span = [](const QList<int>& counts,
+                         int least) -> std::optional<std::pair<int, int>> {
+        const auto first =
+            std::find_if(counts.cbegin(), counts.cend(), [least](int n) { return n >= least; });
+        if (first == counts.cend()) return std::nullopt;
+        const auto last =
+            std::find_if(counts.crbegin(), counts.crend(), [least](int n) { return n >= least; });
+        return std::pair(int(first - counts.cbegin()), int(counts.crend() - last - 1));
+    };
+    const auto rows = span(in_row, 100), columns = span(in_column, 40);
+    if (!rows || !columns) return std::nullopt;
+    return QRect(QPoint(columns->first, rows->first), QPoint(columns->second, rows->second));
+}
+
+// The screen's rectangle where the window shows once it is there (and whole), or nothing.
+std::optional<QRect> wait_shown(std::chrono::milliseconds timeout,
+                                std::optional<QPoint> at = std::nullopt) {
+    std::optional<QRect> seen;
+    QImage shot;
+    if (!testkit::wait_until(
+            [&] {
+                seen = shown_window(shot = screenshot());
+                return seen && seen->size() == WINDOW_SIZE && (!at || seen->topLeft() == *at);
+            },
+            timeout))
+        qWarning() << "the window shows at" << seen << "rather than"
+                   << QRect(at.value_or(QPoint()), WINDOW_SIZE);
+    return seen;
+}
+
+// The virtual pointer, there for the whole test (tools/wl_pointer.c): a client sees its seat's
+// pointer only once it has bound it, which it does when the pointer comes.
+class Pointer {
+public:
+    Pointer() {
+        _tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        _tool.start(QStringLiteral(VELMARIS_WL_POINTER), {"1280", "800"});
+        answer("ready");
+    }
+    ~Pointer() {
+        _tool.closeWriteChannel();
+        if (!_tool.waitForFinished(5000)) _tool.kill();
+    }
+    // Sends the steps at once; returns once the compositor has read them.
+    void operator()(const QStringList& steps) {
+        _tool.write((steps.join(u' ') + u'\n').toUtf8());
+        answer("ok");
+    }
+
+private:
+    void answer(const QByteArray& expected) {
+        while (!_tool.canReadLine())
+            if (!_tool.waitForReadyRead(10000))
+                throw std::runtime_error("wl-pointer did not answer (" + expected.toStdString() +
+                                         ")");
+        const QByteArray line = _tool.readLine().trimmed();
+        if (line != expected) throw std::runtime_error("wl-pointer: " + line.toStdString());
+    }
+    QProcess _tool;
+};
+
+QStringList move_to(QPoint p) {
+    return {QStringLiteral("move"), QString::number(p.x()), QString::number(p.y())};
+}
+
+QJsonDocument swaymsg_document(const QString& type) {
+    return QJsonDocument::fromJson(
+        testkit::run_ok(QStringLiteral("swaymsg"), {"-r", "-t", type}).toUtf8());
+}
+
+// The node of sway's tree named `name`, depth first.
+QJsonObject tree_node(const QJsonObject& node, const QString& name) {
+    if (node.value(QLatin1String("name")).toString() == name) return node;
+    for (const char* children : {"nodes", "floating_nodes"})
+        for (const QJsonValue& child : node.value(QLatin1String(children)).toArray()) {
+            const QJsonObject found = tree_node(child.toObject(), name);
+            if (!found.isEmpty()) return found;
+        }
+    return {};
+}
+
+QJsonValue busctl(const QStringList& args) {
+    const QString out =
+        testkit::run_ok(QStringLiteral("busctl"), QStringList{"--user", "--json=short"} + args);
+    return QJsonDocument::fromJson(out.toUtf8()).object().value(QLatin1String("data"));
+}
+
+QStringList tray_items() {
+    QStringList names;
+    for (const QJsonValue& v : busctl({"get-property", WATCHER, "/StatusNotifierWatcher", WATCHER,
+                                       "RegisteredStatusNotifierItems"})
+                                   .toArray())
+        names << v.toString();
+    return names;
+}
+
+// Chooses the tray item's menu entry labelled `label`, as a panel does (com.canonical.dbusmenu).
+void choose_from_tray_menu(const QString& item, const QString& label) {
+    // Qt registers its item by its bus name alone: the item is at the protocol's own path.
+    const QString service = item.section(u'/', 0, 0);
+    const QString path =
+        item.contains(u'/') ? u'/' + item.section(u'/', 1) : QStringLiteral("/StatusNotifierItem");
+    const QString menu =
+        busctl({"get-property", service, path, "org.kde.StatusNotifierItem", "Menu"}).toString();
+    const QJsonArray layout = busctl({"call", service, menu, "com.canonical.dbusmenu", "GetLayout",
+                                      "iias", "0", "--", "-1", "0"})
+                                  .toArray();
+    for (const QJsonValue& child : layout[1].toArray()[2].toArray()) {
+        const QJsonArray node = child.toObject().value(QLatin1String("data")).toArray();
+        const QString text = node[1]
+                                 .toObject()
+                                 .value(QLatin1String("label"))
+                                 .toObject()
+                                 .value(QLatin1String("data"))
+                                 .toString();
+        if (text == label) {
+            busctl({"call", service, menu, "com.canonical.dbusmenu", "Event", "isvu",
+                    QString::number(node[0].toInt()), "clicked", "s", "", "0"});
+            return;
+        }
+    }
+    throw std::runtime_error("the tray menu has no " + label.toStdString());
+}
+
+}  // namespace
+
+class LayerShellTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void above_later_windows_dragged_hidden_and_restored();
+
+private:
+    QProcess _watcher;
+    QTemporaryDir _bin;
+};
+
+// A StatusNotifierItem tray as a panel gives one (waybar, for one): a watcher and a registered
+// host, before the program starts, which looks for them once. A stand-in ping answers at once.
+void LayerShellTest::initTestCase() {
+    QVERIFY(!qEnvironmentVariableIsEmpty("SWAYSOCK"));
+    _watcher.start(QStringLiteral("status-notifier-watcher"), {});
+    QVERIFY(_watcher.waitForStarted());
+    QVERIFY(testkit::wait_until(
+        [] {
+            return busctl({"call", "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                           "org.freedesktop.DBus", "NameHasOwner", "s", WATCHER})
+                .toArray()
+                .first()
+                .toBool();
+        },
+        10s));
+    testkit::run_ok(QStringLiteral("busctl"),
+                    {"--user", "call", WATCHER, "/StatusNotifierWatcher", WATCHER,
+                     "RegisterStatusNotifierHost", "s", "org.kde.StatusNotifierHost-test"});
+    testkit::write_script(_bin.path(), QStringLiteral("ping"),
+                          QStringLiteral("echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n"));
+}
+
+void LayerShellTest::cleanupTestCase() {
+    _watcher.kill();
+    _watcher.waitForFinished();
+}
+
+void LayerShellTest::above_later_windows_dragged_hidden_and_restored() {
+    // The headless seat has neither pointer nor keyboard: both are there before the program
+    // starts, which binds them as they come. The keyboard is wtype's, held while it sleeps; each
+    // later wtype types through the seat's keyboard.
+    QProcess keyboard;
+    keyboard.start(QStringLiteral("wtype"), {"-s", "120000"});
+    QVERIFY(keyboard.waitForStarted());
+    const auto end_keyboard = qScopeGuard([&keyboard] {
+        keyboard.kill();
+        keyboard.waitForFinished();
+    });
+    Pointer pointer;
+    testkit::Program program(CONFIG);
+    program.prepend_path(_bin.path());
+    program.unset_env(QStringLiteral("QT_QPA_PLATFORM"));  // this test's own is offscreen
+    program.start();
+    const auto first = wait_shown(10s);
+    QVERIFY2(first && first->size() == WINDOW_SIZE, "the window shows, whole");
+    // No window of its own in sway's tree: a layer surface, not a toplevel (nor an X11 window).
+    QVERIFY(tree_node(swaymsg_document(QStringLiteral("get_tree")).object(), TITLE).isEmpty());
+
+    // An ordinary window opened after it, over it, and activated: the monitor stays above it.
+    QProcess cover;
+    QProcessEnvironment cover_env = QProcessEnvironment::systemEnvironment();
+    cover_env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    cover.setProcessEnvironment(cover_env);
+    cover.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--cover")});
+    QVERIFY(cover.waitForStarted());
+    const auto cleanup_cover = qScopeGuard([&cover] {
+        cover.kill();
+        cover.waitForFinished();
+    });
+    QVERIFY(testkit::wait_until(
+        [] {
+            return !tree_node(swaymsg_document(QStringLiteral("get_tree")).object(), COVER_TITLE)
+                        .isEmpty();
+        },
+        10s));
+    // A floating window, over the monitor's corner.
+    testkit::run_ok(
+        QStringLiteral("swaymsg"),
+        {QStringLiteral("[title=\"^%1$\"] floating enable, move position 0 0").arg(COVER_TITLE)});
+    QImage shot;
+    QVERIFY2(testkit::wait_until(
+                 [&] {
+                     const QJsonObject node = tree_node(
+                         swaymsg_document(QStringLiteral("get_tree")).object(), COVER_TITLE);
+                     if (!node.value(QLatin1String("focused")).toBool()) return false;
+                     shot = screenshot();
+                     return testkit::x::count_color(shot, COVER_COLOR) > 100000;
+                 },
+                 10s),
+             "the cover window shows, focused");
+    QCOMPARE(shown_window(shot), first);
+    QCOMPARE(shot.pixel(first->right() + 10, first->center().y()) & 0xffffff,
+             COVER_COLOR & 0xffffff);  // the cover is there, beside it
+
+    // Dragged by the bar's empty part, in even steps sent as fast as they go: the window ends
+    // where the pointer took it, no further and no nearer.
+    const QPoint grab = first->topLeft() + QPoint(250, 15), by(230, 170);
+    // Halfway, the button still down, it is there already: each move shows at once, not at
+    // the next frame something else asks for.
+    const QPoint halfway = grab + by / 2;
+    pointer(move_to(grab) + QStringList{"down", "glide"} + move_to(halfway).mid(1) +
+            QStringList{"20"});
+    QVERIFY(wait_shown(1s, first->topLeft() + by / 2));
+    pointer(QStringList{"glide"} + move_to(grab + by).mid(1) + QStringList{"20", "up"});
+    const auto dragged = wait_shown(5s, first->topLeft() + by);
+    QVERIFY(dragged);
+    QCOMPARE(dragged->topLeft(), first->topLeft() + by);
+
+    // ➖ hides it to the tray, Restaurar brings it back where it was, above the cover still.
+    const QPoint minimize = dragged->topLeft() + QPoint(407, 15);
+    const auto hide_and_restore = [&](const char* how) {
+        QVERIFY2(testkit::wait_until([] { return !shown_window(screenshot()); }, 5s), how);
+        QStringList items;
+        QVERIFY(testkit::wait_until([&] { return !(items = tray_items()).isEmpty(); }, 5s));
+        choose_from_tray_menu(items.first(), QStringLiteral("Restaurar"));
+        const auto restored = wait_shown(5s, dragged->topLeft());
+        QVERIFY(restored);
+        QCOMPARE(restored->topLeft(), dragged->topLeft());
+    };
+    pointer(move_to(minimize) + QStringList{"down", "up"});
+    hide_and_restore("➖ hides it");
+    if (QTest::currentTestFailed()) return;
+
+    // A click on the bar gives it the keyboard: Tab goes to ➖, Space presses it.
+    pointer(move_to(grab + by) + QStringList{"down", "up"});
+    testkit::run_ok(QStringLiteral("wtype"), {"-k", "Tab", "-k", "space"});
+    hide_and_restore("Tab and Space hide it");
+    if (QTest::currentTestFailed()) return;
+
+    // ❌, by the pointer: the program ends.
+    pointer(move_to(dragged->topLeft() + QPoint(WINDOW_SIZE.width() - 6 - 5, 15)) +
+            QStringList{"down", "up"});
+    QVERIFY(program.wait_finished(10s));
+    QCOMPARE(program.process().exitCode(), 0);
+}
+
+int main(int argc, char** argv) {
+    if (argc > 1 && qstrcmp(argv[1], "--cover") == 0) return run_cover(argc, argv);
+    QCoreApplication app(argc, argv);
+    LayerShellTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_layer_shell.moc"

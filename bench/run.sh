@@ -94,14 +94,21 @@ start_in_work() {
     (cd "$folder" && PATH="$fake:$PATH" exec "$@") &
     started=$!
 }
-# Ends that program with SIGTERM. It must have run until then: one that ended on its own would
-# leave its figures read from a dead process.
+# Ends that program with SIGTERM: status 0 where the program takes it as its way out (older
+# commits and the floors die of it, 143). It must have run until then: one that ended on its
+# own would leave its figures read from a dead process.
 stop_started() {
-    local status=0
-    kill "$started" 2>/dev/null || echo "$1 was no longer running" >&2
-    wait "$started" 2>/dev/null || status=$?
-    if ((status != 128 + 15)); then
+    local status=0 state
+    state=$(awk '{print $3}' "/proc/$started/stat" 2>/dev/null) || state=gone
+    if [[ $state == Z || $state == gone ]]; then
+        wait "$started" 2>/dev/null || status=$?
         echo "$1 ended on its own (status $status) before the benchmark stopped it" >&2
+        exit 1
+    fi
+    kill "$started"
+    wait "$started" 2>/dev/null || status=$?
+    if ((status != 0 && status != 128 + 15)); then
+        echo "$1 ended with status $status when the benchmark stopped it" >&2
         exit 1
     fi
 }

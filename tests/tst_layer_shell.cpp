@@ -14,6 +14,8 @@
 #include <QtTest>
 
 using namespace std::chrono_literals;
+using testkit::sni::busctl;
+using testkit::sni::WATCHER;
 
 namespace {
 
@@ -23,7 +25,6 @@ const QSize WINDOW_SIZE{440, 86};
 const QRgb WINDOW_BG = qRgb(0x20, 0x20, 0x20);
 const QRgb COVER_COLOR = qRgb(0xff, 0x00, 0xff);
 const QString COVER_TITLE = QStringLiteral("cover");
-const QString WATCHER = QStringLiteral("org.kde.StatusNotifierWatcher");
 
 // An ordinary Wayland window of one colour, started by the test from this same program.
 class Cover : public QRasterWindow {
@@ -141,22 +142,6 @@ QJsonObject tree_node(const QJsonObject& node, const QString& name) {
     return {};
 }
 
-QJsonValue busctl(const QStringList& args) {
-    const QString out =
-        testkit::run_ok(QStringLiteral("busctl"), QStringList{"--user", "--json=short"} + args);
-    return QJsonDocument::fromJson(out.toUtf8()).object().value(QLatin1String("data"));
-}
-
-QStringList tray_items() {
-    QStringList names;
-    for (const QJsonValue& v : busctl({"get-property", WATCHER, "/StatusNotifierWatcher", WATCHER,
-                                       "RegisteredStatusNotifierItems"})
-                                   .toArray())
-        names << v.toString();
-    return names;
-}
-
-// Chooses the tray item's menu entry labelled `label`, as a panel does (com.canonical.dbusmenu).
 void choose_from_tray_menu(const QString& item, const QString& label) {
     // Qt registers its item by its bus name alone: the item is at the protocol's own path.
     const QString service = item.section(u'/', 0, 0);
@@ -164,23 +149,8 @@ void choose_from_tray_menu(const QString& item, const QString& label) {
         item.contains(u'/') ? u'/' + item.section(u'/', 1) : QStringLiteral("/StatusNotifierItem");
     const QString menu =
         busctl({"get-property", service, path, "org.kde.StatusNotifierItem", "Menu"}).toString();
-    const QJsonArray layout = busctl({"call", service, menu, "com.canonical.dbusmenu", "GetLayout",
-                                      "iias", "0", "--", "-1", "0"})
-                                  .toArray();
-    for (const QJsonValue& child : layout[1].toArray()[2].toArray()) {
-        const QJsonArray node = child.toObject().value(QLatin1String("data")).toArray();
-        const QString text = node[1]
-                                 .toObject()
-                                 .value(QLatin1String("label"))
-                                 .toObject()
-                                 .value(QLatin1String("data"))
-                                 .toString();
-        if (text == label) {
-            busctl({"call", service, menu, "com.canonical.dbusmenu", "Event", "isvu",
-                    QString::number(node[0].toInt()), "clicked", "s", "", "0"});
-            return;
-        }
-    }
+    for (const testkit::sni::MenuEntry& entry : testkit::sni::menu_entries(service, menu))
+        if (entry.label == label) return testkit::sni::press_entry(service, menu, entry.id);
     throw std::runtime_error("the tray menu has no " + label.toStdString());
 }
 
@@ -301,7 +271,8 @@ void LayerShellTest::above_later_windows_dragged_hidden_and_restored() {
     const auto hide_and_restore = [&](const char* how) {
         QVERIFY2(testkit::wait_until([] { return !shown_window(screenshot()); }, 5s), how);
         QStringList items;
-        QVERIFY(testkit::wait_until([&] { return !(items = tray_items()).isEmpty(); }, 5s));
+        QVERIFY(testkit::wait_until(
+            [&] { return !(items = testkit::sni::registered_items()).isEmpty(); }, 5s));
         choose_from_tray_menu(items.first(), QStringLiteral("Restaurar"));
         const auto restored = wait_shown(5s, dragged->topLeft());
         QVERIFY(restored);

@@ -11,56 +11,15 @@
 #include <csignal>
 
 using namespace std::chrono_literals;
+using testkit::sni::busctl;
+using testkit::sni::menu_entries;
+using testkit::sni::MenuEntry;
+using testkit::sni::press_entry;
 namespace x = testkit::x;
 
 namespace {
 
 const QString TITLE = QStringLiteral("Bandeja SNI");
-const QString WATCHER = QStringLiteral("org.kde.StatusNotifierWatcher");
-
-// busctl's answer as JSON: {"type": ..., "data": ...}.
-QJsonValue busctl(const QStringList& args) {
-    const QString out =
-        testkit::run_ok(QStringLiteral("busctl"), QStringList{"--user", "--json=short"} + args);
-    return QJsonDocument::fromJson(out.toUtf8()).object().value(QLatin1String("data"));
-}
-
-QStringList items() {
-    QStringList names;
-    for (const QJsonValue& v : busctl({"get-property", WATCHER, "/StatusNotifierWatcher", WATCHER,
-                                       "RegisteredStatusNotifierItems"})
-                                   .toArray())
-        names << v.toString();
-    return names;
-}
-
-struct MenuEntry {
-    int id;
-    QString label;
-};
-
-// The menu's top-level entries, in order, from com.canonical.dbusmenu's GetLayout.
-QList<MenuEntry> menu_entries(const QString& item, const QString& menu) {
-    const QJsonArray layout = busctl({"call", item, menu, "com.canonical.dbusmenu", "GetLayout",
-                                      "iias", "0", "--", "-1", "0"})
-                                  .toArray();
-    QList<MenuEntry> entries;
-    for (const QJsonValue& child : layout[1].toArray()[2].toArray()) {
-        const QJsonArray node = child.toObject().value(QLatin1String("data")).toArray();
-        entries.append({node[0].toInt(), node[1]
-                                             .toObject()
-                                             .value(QLatin1String("label"))
-                                             .toObject()
-                                             .value(QLatin1String("data"))
-                                             .toString()});
-    }
-    return entries;
-}
-
-void press_entry(const QString& item, const QString& menu, int id) {
-    busctl({"call", item, menu, "com.canonical.dbusmenu", "Event", "isvu", QString::number(id),
-            "clicked", "s", "", "0"});
-}
 
 }  // namespace
 
@@ -82,7 +41,7 @@ private:
 void SniTest::initTestCase() {
     testkit::write_script(_bin.path(), QStringLiteral("ping"),
                           QStringLiteral("echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n"));
-    QCOMPARE(items(), QStringList{});
+    QCOMPARE(testkit::sni::registered_items(), QStringList{});
 }
 
 QString SniTest::start_and_minimise(testkit::Program& program, x::Window& window) {
@@ -94,7 +53,8 @@ QString SniTest::start_and_minimise(testkit::Program& program, x::Window& window
     window.geometry = testkit::screen::drag(window, QPoint(360, 250));
     testkit::screen::click_glyph(window.geometry, "#ffff00");
     QStringList registered;
-    testkit::wait_until([&] { return !(registered = items()).isEmpty(); }, 10s);
+    testkit::wait_until([&] { return !(registered = testkit::sni::registered_items()).isEmpty(); },
+                        10s);
     return registered.value(0);
 }
 
@@ -104,7 +64,7 @@ void SniTest::item_tooltip_menu_restore_and_leave() {
     const QString item = start_and_minimise(program, window);
     QVERIFY(!item.isEmpty());
     QTRY_VERIFY(!x::is_viewable(window.id));
-    QCOMPARE(items().size(), 1);
+    QCOMPARE(testkit::sni::registered_items().size(), 1);
 
     const QString path = QStringLiteral("/StatusNotifierItem");
     const QJsonArray tooltip =
@@ -121,7 +81,7 @@ void SniTest::item_tooltip_menu_restore_and_leave() {
     press_entry(item, menu, entries[0].id);
     QTRY_VERIFY(x::is_viewable(window.id));
     QCOMPARE(x::geometry(window.id).value_or(QRect()), window.geometry);
-    QTRY_COMPARE(items(), QStringList{});
+    QTRY_COMPARE(testkit::sni::registered_items(), QStringList{});
 
     // Minimise again: one fresh item; "Salir" ends the program. The pointer comes to the glyph
     // as a user's does: the press that hid the window had its release land elsewhere, and only
@@ -129,7 +89,7 @@ void SniTest::item_tooltip_menu_restore_and_leave() {
     x::mouse_move(window.geometry.center());
     testkit::screen::click_glyph(window.geometry, "#ffff00");
     QStringList again;
-    QTRY_VERIFY((again = items()).size() == 1);
+    QTRY_VERIFY((again = testkit::sni::registered_items()).size() == 1);
     const QString second_menu =
         busctl({"get-property", again[0], path, "org.kde.StatusNotifierItem", "Menu"}).toString();
     entries = menu_entries(again[0], second_menu);

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
@@ -612,5 +615,46 @@ void Program::expect_clean_exit(std::chrono::milliseconds timeout) {
         !out.isEmpty() || !err.isEmpty())
         fail(QStringLiteral("the program %1").arg(how_it_ended(out + err)));
 }
+
+namespace sni {
+
+QJsonValue busctl(const QStringList& args) {
+    const QString out =
+        run_ok(QStringLiteral("busctl"), QStringList{"--user", "--json=short"} + args);
+    return QJsonDocument::fromJson(out.toUtf8()).object().value(QLatin1String("data"));
+}
+
+QStringList registered_items() {
+    QStringList names;
+    for (const QJsonValue& v : busctl({"get-property", WATCHER, "/StatusNotifierWatcher", WATCHER,
+                                       "RegisteredStatusNotifierItems"})
+                                   .toArray())
+        names << v.toString();
+    return names;
+}
+
+QList<MenuEntry> menu_entries(const QString& service, const QString& menu) {
+    const QJsonArray layout = busctl({"call", service, menu, "com.canonical.dbusmenu", "GetLayout",
+                                      "iias", "0", "--", "-1", "0"})
+                                  .toArray();
+    QList<MenuEntry> entries;
+    for (const QJsonValue& child : layout[1].toArray()[2].toArray()) {
+        const QJsonArray node = child.toObject().value(QLatin1String("data")).toArray();
+        entries.append({node[0].toInt(), node[1]
+                                             .toObject()
+                                             .value(QLatin1String("label"))
+                                             .toObject()
+                                             .value(QLatin1String("data"))
+                                             .toString()});
+    }
+    return entries;
+}
+
+void press_entry(const QString& service, const QString& menu, int id) {
+    busctl({"call", service, menu, "com.canonical.dbusmenu", "Event", "isvu", QString::number(id),
+            "clicked", "s", "", "0"});
+}
+
+}  // namespace sni
 
 }  // namespace testkit

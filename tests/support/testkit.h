@@ -4,6 +4,8 @@
 #include "timing.h"
 
 #include <QImage>
+#include <QJsonValue>
+#include <QList>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -132,6 +134,24 @@ private:
     QProcess _process;
     QRect _panel;
 };
+
+// The StatusNotifierItem tray on the session's bus, read and driven as a panel does (busctl).
+namespace sni {
+inline const QString WATCHER = QStringLiteral("org.kde.StatusNotifierWatcher");
+// `busctl --user --json=short ARGS`'s answer: its "data".
+QJsonValue busctl(const QStringList& args);
+// The items registered with the watcher, as it names them.
+QStringList registered_items();
+struct MenuEntry {
+    int id;
+    QString label;
+};
+// The top-level entries of the item's menu (object path `menu` of `service`), in order, from
+// com.canonical.dbusmenu's GetLayout.
+QList<MenuEntry> menu_entries(const QString& service, const QString& menu);
+// Clicks one of them.
+void press_entry(const QString& service, const QString& menu, int id);
+}  // namespace sni
 
 // The monitor itself, started in a folder of its own with a given config.json.
 class Program {

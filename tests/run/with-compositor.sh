@@ -9,8 +9,9 @@
 # (QT_QPA_PLATFORM unset); under sway SWAYSOCK too. COMMAND's status is passed on, and nothing
 # is left running afterwards.
 #
-# sway refuses to run as root: started as root, the runner runs sway AND the command as the
-# unprivileged user velmaris-test (made if missing), who must be able to read the command.
+# sway refuses to run as root: started as root, the runner runs sway alone as the unprivileged
+# user velmaris-test (made if missing), in a runtime folder of that user's; the command runs as
+# root, reaching sway's socket by its full path, so it may lie where only root reads (/root).
 set -euo pipefail
 usage() {
     echo "usage: tests/run/with-compositor.sh mutter|kwin|sway COMMAND [ARG...]" >&2
@@ -29,28 +30,18 @@ if [[ -z ${VELMARIS_COMPOSITOR_BUS:-} ]]; then
     if [[ $(id -u) -eq 0 && ! -d /tmp/.X11-unix ]]; then
         mkdir -p /tmp/.X11-unix && chmod 1777 /tmp/.X11-unix
     fi
-    if [[ $compositor == sway && $(id -u) -eq 0 ]]; then
-        user=velmaris-test
-        # Two runs at once may both find the user missing: the loser's useradd fails.
-        id -u "$user" >/dev/null 2>&1 ||
-            useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
-                "$user" 2>/dev/null || id -u "$user" >/dev/null
-        as_user=(setpriv --reuid="$user" --regid="$user" --init-groups)
-        # A build folder under a private home (root's own, 0700) is out of the user's reach.
-        for path in "$0" "$@"; do
-            [[ $path == /* && -e $path ]] || continue
-            "${as_user[@]}" test -r "$path" || {
-                echo "with-compositor: sway runs as $user, who cannot read $path" \
-                    "(a folder on its way shuts others out)" >&2
-                exit 1
-            }
-        done
-        exec "${as_user[@]}" env VELMARIS_COMPOSITOR_BUS=1 dbus-run-session -- \
-            "$0" "$compositor" "$@"
-    fi
     VELMARIS_COMPOSITOR_BUS=1 exec dbus-run-session -- "$0" "$compositor" "$@"
 fi
 unset VELMARIS_COMPOSITOR_BUS QT_QPA_PLATFORM WAYLAND_DISPLAY DISPLAY XAUTHORITY SWAYSOCK
+sway_user= as_sway_user=()
+if [[ $compositor == sway && $(id -u) -eq 0 ]]; then
+    sway_user=velmaris-test
+    # Two runs at once may both find the user missing: the loser's useradd fails.
+    id -u "$sway_user" >/dev/null 2>&1 ||
+        useradd --system --no-create-home --home-dir /nonexistent --shell /usr/sbin/nologin \
+            "$sway_user" 2>/dev/null || id -u "$sway_user" >/dev/null
+    as_sway_user=(setpriv --reuid="$sway_user" --regid="$sway_user" --init-groups)
+fi
 
 tmp=$(mktemp -d)
 pgid=
@@ -68,8 +59,8 @@ cleanup() {
     fi
     # Whatever the session started in a group of its own carries its runtime folder.
     local pid
-    for pid in $(grep -lsxz "XDG_RUNTIME_DIR=$XDG_RUNTIME_DIR" /proc/[0-9]*/environ |
-        cut -d/ -f3); do
+    for pid in $(grep -lsxzE "XDG_RUNTIME_DIR=($XDG_RUNTIME_DIR|$tmp/sway/xdg)" \
+        /proc/[0-9]*/environ | cut -d/ -f3); do
         ((pid == $$)) || kill -KILL "$pid" 2>/dev/null
     done
     rm -rf "$tmp"
@@ -86,21 +77,23 @@ export XDG_SESSION_TYPE=wayland
 
 # Each compositor starts this once it is up: it tells the session's displays, as the
 # compositor gives them to the programs it starts.
-session="$tmp/session"
-cat >"$tmp/report" <<EOF
+mkdir -m 755 "$tmp/sway"  # the compositor's own: its config, report and runtime folder
+chmod 711 "$tmp"
+session="$tmp/sway/session"
+cat >"$tmp/sway/report" <<EOF
 #!/bin/sh
 printf '%s\n' "WAYLAND_DISPLAY=\$WAYLAND_DISPLAY" "DISPLAY=\$DISPLAY" "XAUTHORITY=\${XAUTHORITY-}" \
     "SWAYSOCK=\${SWAYSOCK-}" >'$session.part'
 mv '$session.part' '$session'
 exec sleep 2147483647
 EOF
-chmod +x "$tmp/report"
+chmod +x "$tmp/sway/report"
 
 log="$tmp/compositor.log"
 case $compositor in
     mutter)
         setsid mutter --headless --wayland --virtual-monitor 1280x800 \
-            --wayland-display velmaris-wayland -- "$tmp/report" >"$log" 2>&1 &
+            --wayland-display velmaris-wayland -- "$tmp/sway/report" >"$log" 2>&1 &
         ;;
     kwin)
         # Debian's binary carries the file capability cap_sys_resource, which a container's
@@ -108,16 +101,23 @@ case $compositor in
         cp /usr/bin/kwin_wayland "$tmp/kwin_wayland"
         KWIN_COMPOSE=Q KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 setsid "$tmp/kwin_wayland" \
             --virtual --xwayland --width 1280 --height 800 --socket velmaris-wayland \
-            "$tmp/report" >"$log" 2>&1 &
+            "$tmp/sway/report" >"$log" 2>&1 &
         ;;
     sway)
-        cat >"$tmp/sway.config" <<EOF
+        cat >"$tmp/sway/config" <<EOF
 xwayland enable
 output * resolution 1280x800
-exec $tmp/report
+exec $tmp/sway/report
 EOF
+        sway=(sway)
+        if [[ -n $sway_user ]]; then
+            mkdir -m 700 "$tmp/sway/xdg"
+            chown "$sway_user:" "$tmp/sway" "$tmp/sway/xdg"
+            sway=(env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$tmp/sway/xdg" HOME="$tmp/sway"
+                "${as_sway_user[@]}" sway)
+        fi
         WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-            WLR_HEADLESS_OUTPUTS=1 setsid sway --config "$tmp/sway.config" >"$log" 2>&1 &
+            WLR_HEADLESS_OUTPUTS=1 setsid "${sway[@]}" --config "$tmp/sway/config" >"$log" 2>&1 &
         ;;
 esac
 pgid=$!
@@ -137,12 +137,15 @@ while IFS= read -r line; do
     [[ $line == *= ]] || export "${line?}"
 done <"$session"
 [[ -n ${WAYLAND_DISPLAY:-} && -n ${DISPLAY:-} ]] || failed "gave no Wayland or X11 display"
+[[ -z $sway_user ]] || WAYLAND_DISPLAY=$tmp/sway/xdg/$WAYLAND_DISPLAY
 
 # XWayland may start on the first connection (sway): its window manager's check window tells
 # that both it and the manager are up.
 answers() {
-    [[ -S $XDG_RUNTIME_DIR/$WAYLAND_DISPLAY ]] &&
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    local socket=$WAYLAND_DISPLAY
+    [[ $socket == /* ]] || socket=$XDG_RUNTIME_DIR/$socket
+    [[ -S $socket ]] &&
+        "${as_sway_user[@]}" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
 }
 for _ in $(seq 300); do
     answers && break
@@ -150,6 +153,8 @@ for _ in $(seq 300); do
     sleep 0.1
 done
 answers || failed "did not answer on $WAYLAND_DISPLAY and $DISPLAY within 30 s"
+# sway's XWayland lets in its own user alone; the command, root's, is let in by that user.
+[[ -z $sway_user ]] || "${as_sway_user[@]}" xhost +si:localuser:root >/dev/null
 
 set +e
 "$@"

@@ -250,8 +250,20 @@ void DesktopsTest::above_a_window_activated_after_it() {
     QVERIFY2(found->geometry.intersects(window.geometry), "the two overlap");
 
     const QString ours = x::top_level_of(window.id), theirs = x::top_level_of(found->id);
-    QTRY_VERIFY_WITH_TIMEOUT(
-        x::stacked_top_levels().indexOf(ours) > x::stacked_top_levels().indexOf(theirs), 5000);
+    const bool above = testkit::wait_until(
+        [&] {
+            const QStringList stacked = x::stacked_top_levels();
+            return stacked.indexOf(ours) > stacked.indexOf(theirs);
+        },
+        5s);
+    // What the window manager made of it, should it not hold: its state and its own list.
+    QVERIFY2(above, qPrintable(QStringLiteral("ours %1, theirs %2; stacked %3; %4; ours: %5")
+                                   .arg(ours, theirs, x::stacked_top_levels().join(u' '),
+                                        testkit::run_ok(QStringLiteral("xprop"),
+                                                        {"-root", "_NET_CLIENT_LIST_STACKING"}),
+                                        testkit::run_ok(QStringLiteral("xprop"),
+                                                        {"-id", window.id, "_NET_WM_STATE"}))
+                                   .simplified()));
     const QStringList listed = net_stacking();
     QVERIFY(listed.contains(found->id));
     QVERIFY2(listed.indexOf(window.id) > listed.indexOf(found->id),

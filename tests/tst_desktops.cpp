@@ -32,11 +32,33 @@ QString desktop() {
 QJsonObject sway_node(const QString& x_window);
 QRect rect_of(const QJsonObject& object);
 
+QStringList managed_windows(const char* list);
+
 // The program on XWayland, as the session's own choice would be; a stand-in ping answers.
 struct Started {
     testkit::Program program{CONFIG};
     QTemporaryDir bin;
     x::Window window;
+
+    // Ended, and gone from the window manager's list, before the next case starts another: the
+    // next program gets this one's X client slot and so this window's id, and mutter, when it
+    // handles this window's withdrawal late (a busy machine), clears the state of whatever
+    // window has that id by then, taking the next window's "above" with it.
+    ~Started() {
+        if (program.process().state() != QProcess::NotRunning) {
+            program.process().kill();
+            program.process().waitForFinished(5000);
+        }
+        if (window.id.isEmpty()) return;
+        try {
+            if (!testkit::wait_until(
+                    [&] { return !managed_windows("_NET_CLIENT_LIST").contains(window.id); }, 10s))
+                qWarning("the window manager still lists the ended program's window %s",
+                         qPrintable(window.id));
+        } catch (const std::runtime_error&) {
+            // xprop failed: reported as the case's failure already
+        }
+    }
 };
 
 std::unique_ptr<Started> start_program() {
@@ -85,10 +107,12 @@ protected:
     }
 };
 
-QStringList net_stacking() {
+// The windows the window manager lists on the root window (_NET_CLIENT_LIST, or
+// _NET_CLIENT_LIST_STACKING from the bottom up), as decimal ids.
+QStringList managed_windows(const char* list) {
     // xprop: "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400006, 0x600004"
     const QString line = testkit::run_ok(QStringLiteral("xprop"),
-                                         {QStringLiteral("-root"), "_NET_CLIENT_LIST_STACKING"});
+                                         {QStringLiteral("-root"), QString::fromLatin1(list)});
     QStringList ids;
     for (const QString& hex : line.section(u'#', 1).split(u',', Qt::SkipEmptyParts))
         ids.append(QString::number(hex.trimmed().toUInt(nullptr, 16)));
@@ -264,7 +288,7 @@ void DesktopsTest::above_a_window_activated_after_it() {
                                         testkit::run_ok(QStringLiteral("xprop"),
                                                         {"-id", window.id, "_NET_WM_STATE"}))
                                    .simplified()));
-    const QStringList listed = net_stacking();
+    const QStringList listed = managed_windows("_NET_CLIENT_LIST_STACKING");
     QVERIFY(listed.contains(found->id));
     QVERIFY2(listed.indexOf(window.id) > listed.indexOf(found->id),
              "last in _NET_CLIENT_LIST_STACKING, the top");

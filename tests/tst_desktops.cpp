@@ -2,11 +2,9 @@
 // GNOME's mutter, KDE Plasma's KWin and sway. Input is real (XTest on the XWayland display);
 // what the window does is read on the X side and, where the compositor tells it, from the
 // compositor itself (a KWin script, sway's tree). The desktop is named by $VELMARIS_DESKTOP.
+#include "kwin_view.h"
 #include "testkit.h"
 
-#include <QDBusConnection>
-#include <QDBusInterface>
-#include <QDBusReply>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -125,65 +123,6 @@ QString active_window() {
     return QString::number(line.section(u'#', 1).trimmed().toUInt(nullptr, 16));
 }
 
-// KWin's own view of its windows: a script run in KWin reports each window's caption,
-// keepAbove, layer, frame, border and place in the stacking order back to this process.
-class KWinView : public QObject {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.velmaris.DesktopTest")
-public:
-    QJsonArray windows;
-
-    // Runs the script once and waits for its report (10 s at most).
-    bool read() {
-        windows = {};
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        static const bool named = bus.registerService(QStringLiteral("org.velmaris.DesktopTest"));
-        if (!named ||
-            !bus.registerObject(QStringLiteral("/"), this, QDBusConnection::ExportAllSlots))
-            return false;
-        const auto unregister = qScopeGuard([&] { bus.unregisterObject(QStringLiteral("/")); });
-        QTemporaryDir dir;
-        QFile script(dir.filePath(QStringLiteral("report.js")));
-        if (!script.open(QIODevice::WriteOnly)) return false;
-        // KWin 5 names them clients, KWin 6 windows.
-        script.write(R"(
-const list = workspace.windowList ? workspace.windowList() : workspace.clientList();
-const seen = list.map(w => ({
-    caption: w.caption, keepAbove: w.keepAbove, layer: w.layer, noBorder: w.noBorder,
-    x: w.frameGeometry.x, y: w.frameGeometry.y,
-    width: w.frameGeometry.width, height: w.frameGeometry.height,
-    stacked: w.stackingOrder}));
-callDBus("org.velmaris.DesktopTest", "/", "org.velmaris.DesktopTest", "report",
-         JSON.stringify(seen));
-)");
-        script.close();
-        static int runs = 0;
-        const QString name = QStringLiteral("velmaris-report-%1").arg(++runs);
-        QDBusInterface scripting(QStringLiteral("org.kde.KWin"), QStringLiteral("/Scripting"),
-                                 QStringLiteral("org.kde.kwin.Scripting"));
-        const QDBusReply<int> id =
-            scripting.call(QStringLiteral("loadScript"), script.fileName(), name);
-        if (!id.isValid()) {
-            qWarning() << "KWin does not load the script:" << id.error().message();
-            return false;
-        }
-        scripting.call(QStringLiteral("start"));  // runs the scripts loaded and not yet run
-        const bool reported = testkit::wait_until([&] { return !windows.isEmpty(); }, 10s);
-        scripting.call(QStringLiteral("unloadScript"), name);
-        return reported;
-    }
-
-    QJsonObject window(const QString& caption) const {
-        for (const auto& each : windows)
-            if (each.toObject().value(QStringLiteral("caption")).toString() == caption)
-                return each.toObject();
-        return {};
-    }
-
-public slots:
-    void report(const QString& json) { windows = QJsonDocument::fromJson(json.toUtf8()).array(); }
-};
-
 // sway's own view of an XWayland window: its node in `swaymsg -t get_tree`.
 QJsonObject sway_node(const QString& x_window) {
     const QJsonObject tree =
@@ -241,7 +180,7 @@ void DesktopsTest::shown_undecorated_at_its_size() {
     QCOMPARE(*outer, window.geometry);
     QVERIFY(screen::drawn_glyph(window.geometry, CLOSE_COLOR));
     if (desktop() == u"kwin") {
-        KWinView kwin;
+        testkit::kwin::View kwin;
         QVERIFY(kwin.read());
         const QJsonObject seen = kwin.window(TITLE);
         QVERIFY2(!seen.isEmpty(), qPrintable(QJsonDocument(kwin.windows).toJson()));
@@ -293,7 +232,7 @@ void DesktopsTest::above_a_window_activated_after_it() {
     QVERIFY2(listed.indexOf(window.id) > listed.indexOf(found->id),
              "last in _NET_CLIENT_LIST_STACKING, the top");
     if (desktop() == u"kwin") {
-        KWinView kwin;
+        testkit::kwin::View kwin;
         QVERIFY(kwin.read());
         const QJsonObject mine = kwin.window(TITLE), another = kwin.window(other.title());
         QVERIFY2(!mine.isEmpty() && !another.isEmpty(),
@@ -316,7 +255,7 @@ void DesktopsTest::dragged_by_the_bar_by_the_pointers_distance() {
     for (const QPoint by : {QPoint(-150, 120), QPoint(150, -120)}) {
         window.geometry = screen::drag(window, by);
         if (desktop() == u"kwin") {
-            KWinView kwin;
+            testkit::kwin::View kwin;
             QVERIFY(kwin.read());
             QCOMPARE(rect_of(kwin.window(TITLE)), window.geometry);
         }
@@ -354,7 +293,7 @@ void DesktopsTest::minimised_and_restored_where_it_was() {
     QTRY_VERIFY_WITH_TIMEOUT(x::is_viewable(window.id), 10000);
     QCOMPARE(x::geometry(window.id), was);
     if (desktop() == u"kwin") {
-        KWinView kwin;
+        testkit::kwin::View kwin;
         QVERIFY(kwin.read());
         QCOMPARE(rect_of(kwin.window(TITLE)), was);
     } else if (desktop() == u"sway") {

@@ -1,8 +1,13 @@
-// The program under sway (wlroots), which keeps no ordinary window above another: there it is a
-// layer surface in the compositor's top layer. Read from the screen (grim, through the
-// compositor's screencopy), driven through a virtual pointer (tools/wl_pointer.c: the headless
-// seat has no pointer of its own, and XTest reaches XWayland's clients only) and a virtual
-// keyboard (wtype), the tray through its StatusNotifierItem on the session's bus.
+// The program where the compositor offers layer-shell: there it is a layer surface in the
+// compositor's top layer. Under sway (wlroots), which keeps no ordinary window above another:
+// read from the screen (grim, through the compositor's screencopy), driven through a virtual
+// pointer (tools/wl_pointer.c: the headless seat has no pointer of its own, and XTest reaches
+// XWayland's clients only) and a virtual keyboard (wtype). Under KWin, which would keep an
+// ordinary window above too, its layer surface is what a build with LayerShellQt takes: read
+// from KWin's own view of its windows (a KWin script), driven through KWin's fake input (the
+// same tool). The tray through its StatusNotifierItem on the session's bus. The compositor is
+// named by $VELMARIS_DESKTOP: sway or kwin.
+#include "kwin_view.h"
 #include "testkit.h"
 
 #include <QGuiApplication>
@@ -26,6 +31,10 @@ const QRgb WINDOW_BG = qRgb(0x20, 0x20, 0x20);
 const QRgb COVER_COLOR = qRgb(0xff, 0x00, 0xff);
 const QString COVER_TITLE = QStringLiteral("cover");
 
+bool under_kwin() {
+    return qEnvironmentVariable("VELMARIS_DESKTOP") == u"kwin";
+}
+
 // An ordinary Wayland window of one colour, started by the test from this same program.
 class Cover : public QRasterWindow {
 protected:
@@ -38,7 +47,12 @@ int run_cover(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     Cover cover;
     cover.setTitle(COVER_TITLE);
-    cover.resize(700, 500);
+    // sway floats it to the screen's corner; KWin places it where it likes: there it covers
+    // the whole screen, the monitor's corner too.
+    if (under_kwin())
+        cover.resize(1280, 800);
+    else
+        cover.resize(700, 500);
     cover.show();
     return QGuiApplication::exec();
 }
@@ -75,14 +89,35 @@ std::optional<QRect> shown_window(const QImage& image) {
     return QRect(QPoint(columns->first, rows->first), QPoint(columns->second, rows->second));
 }
 
+qint64 program_pid = 0;  // the monitor's, once started
+
+QRect frame_of(const QJsonObject& window) {
+    return {window.value(QLatin1String("x")).toInt(), window.value(QLatin1String("y")).toInt(),
+            window.value(QLatin1String("width")).toInt(),
+            window.value(QLatin1String("height")).toInt()};
+}
+
+// Under KWin: the monitor's window as KWin shows it, if it does.
+std::optional<QRect> kwin_shown_window() {
+    testkit::kwin::View kwin;
+    if (!kwin.read()) throw std::runtime_error("KWin does not report its windows");
+    const QJsonObject mine = kwin.window_of(program_pid);
+    if (mine.isEmpty() || mine.value(QLatin1String("hidden")).toBool()) return std::nullopt;
+    return frame_of(mine);
+}
+
+// The monitor's window where it shows: on the screen (sway), in KWin's view (KWin).
+std::optional<QRect> shown() {
+    return under_kwin() ? kwin_shown_window() : shown_window(screenshot());
+}
+
 // The screen's rectangle where the window shows once it is there (and whole), or nothing.
 std::optional<QRect> wait_shown(std::chrono::milliseconds timeout,
                                 std::optional<QPoint> at = std::nullopt) {
     std::optional<QRect> seen;
-    QImage shot;
     if (!testkit::wait_until(
             [&] {
-                seen = shown_window(shot = screenshot());
+                seen = shown();
                 return seen && seen->size() == WINDOW_SIZE && (!at || seen->topLeft() == *at);
             },
             timeout))
@@ -154,6 +189,48 @@ void choose_from_tray_menu(const QString& item, const QString& label) {
     throw std::runtime_error("the tray menu has no " + label.toStdString());
 }
 
+// The seat's pointer and keyboard (the headless seat has neither), there before the program
+// starts, which binds them as they come. Under sway the keyboard is wtype's, held while it
+// sleeps, and each later wtype types through it; KWin's fake input gives both.
+class Seat {
+public:
+    Seat() {
+        if (!under_kwin()) {
+            _keyboard.start(QStringLiteral("wtype"), {"-s", "120000"});
+            if (!_keyboard.waitForStarted()) throw std::runtime_error("wtype does not start");
+        }
+        pointer.emplace();
+    }
+    ~Seat() {
+        pointer.reset();
+        _keyboard.kill();
+        _keyboard.waitForFinished();
+    }
+    void press_tab_and_space() {
+        if (under_kwin())
+            (*pointer)({"key", "15", "key", "57"});
+        else
+            testkit::run_ok(QStringLiteral("wtype"), {"-k", "Tab", "-k", "space"});
+    }
+
+    std::optional<Pointer> pointer;
+
+private:
+    QProcess _keyboard;
+};
+
+// Once hidden (`how`), the tray's Restaurar brings it back at `at`.
+void hidden_and_restored(QPoint at, const char* how) {
+    QVERIFY2(testkit::wait_until([] { return !shown(); }, 5s), how);
+    QStringList items;
+    QVERIFY(testkit::wait_until(
+        [&] { return !(items = testkit::sni::registered_items()).isEmpty(); }, 5s));
+    choose_from_tray_menu(items.first(), QStringLiteral("Restaurar"));
+    const auto restored = wait_shown(5s, at);
+    QVERIFY(restored);
+    QCOMPARE(restored->topLeft(), at);
+}
+
 }  // namespace
 
 class LayerShellTest : public QObject {
@@ -161,7 +238,12 @@ class LayerShellTest : public QObject {
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void above_later_windows_dragged_hidden_and_restored();
+    void above_later_windows_hidden_and_restored();
+    void dragged_where_the_pointer_goes();
+
+private:
+    // The monitor, left to choose its way; where its window shows first, as a layer surface.
+    std::optional<QRect> start(testkit::Program& program);
 
 private:
     QProcess _watcher;
@@ -171,7 +253,9 @@ private:
 // A StatusNotifierItem tray as a panel gives one (waybar, for one): a watcher and a registered
 // host, before the program starts, which looks for them once. A stand-in ping answers at once.
 void LayerShellTest::initTestCase() {
-    QVERIFY(!qEnvironmentVariableIsEmpty("SWAYSOCK"));
+    QVERIFY2(under_kwin() ? !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+                          : !qEnvironmentVariableIsEmpty("SWAYSOCK"),
+             "in sway's session, or KWin's with VELMARIS_DESKTOP=kwin");
     _watcher.start(QStringLiteral("status-notifier-watcher"), {});
     QVERIFY(_watcher.waitForStarted());
     QVERIFY(testkit::wait_until(
@@ -195,26 +279,32 @@ void LayerShellTest::cleanupTestCase() {
     _watcher.waitForFinished();
 }
 
-void LayerShellTest::above_later_windows_dragged_hidden_and_restored() {
-    // The headless seat has neither pointer nor keyboard: both are there before the program
-    // starts, which binds them as they come. The keyboard is wtype's, held while it sleeps; each
-    // later wtype types through the seat's keyboard.
-    QProcess keyboard;
-    keyboard.start(QStringLiteral("wtype"), {"-s", "120000"});
-    QVERIFY(keyboard.waitForStarted());
-    const auto end_keyboard = qScopeGuard([&keyboard] {
-        keyboard.kill();
-        keyboard.waitForFinished();
-    });
-    Pointer pointer;
-    testkit::Program program(CONFIG);
+std::optional<QRect> LayerShellTest::start(testkit::Program& program) {
     program.prepend_path(_bin.path());
     program.unset_env(QStringLiteral("QT_QPA_PLATFORM"));  // this test's own is offscreen
     program.start();
+    program_pid = program.process().processId();
     const auto first = wait_shown(10s);
-    QVERIFY2(first && first->size() == WINDOW_SIZE, "the window shows, whole");
-    // No window of its own in sway's tree: a layer surface, not a toplevel (nor an X11 window).
-    QVERIFY(tree_node(swaymsg_document(QStringLiteral("get_tree")).object(), TITLE).isEmpty());
+    if (!first || first->size() != WINDOW_SIZE) return std::nullopt;
+    // A layer surface, not a toplevel (nor an X11 window): none in sway's tree; in KWin's
+    // view, left out of task bars, as KWin leaves layer surfaces, which a toplevel is not.
+    if (under_kwin()) {
+        testkit::kwin::View kwin;
+        if (!kwin.read() ||
+            !kwin.window_of(program_pid).value(QLatin1String("skipTaskbar")).toBool())
+            return std::nullopt;
+    } else if (!tree_node(swaymsg_document(QStringLiteral("get_tree")).object(), TITLE).isEmpty()) {
+        return std::nullopt;
+    }
+    return first;
+}
+
+void LayerShellTest::above_later_windows_hidden_and_restored() {
+    Seat seat;
+    Pointer& pointer = *seat.pointer;
+    testkit::Program program(CONFIG);
+    const auto first = start(program);
+    QVERIFY2(first, "the window shows, whole, a layer surface");
 
     // An ordinary window opened after it, over it, and activated: the monitor stays above it.
     QProcess cover;
@@ -227,36 +317,86 @@ void LayerShellTest::above_later_windows_dragged_hidden_and_restored() {
         cover.kill();
         cover.waitForFinished();
     });
-    QVERIFY(testkit::wait_until(
-        [] {
-            return !tree_node(swaymsg_document(QStringLiteral("get_tree")).object(), COVER_TITLE)
-                        .isEmpty();
-        },
-        10s));
-    // A floating window, over the monitor's corner.
-    testkit::run_ok(
-        QStringLiteral("swaymsg"),
-        {QStringLiteral("[title=\"^%1$\"] floating enable, move position 0 0").arg(COVER_TITLE)});
-    QImage shot;
-    QVERIFY2(testkit::wait_until(
-                 [&] {
-                     const QJsonObject node = tree_node(
-                         swaymsg_document(QStringLiteral("get_tree")).object(), COVER_TITLE);
-                     if (!node.value(QLatin1String("focused")).toBool()) return false;
-                     shot = screenshot();
-                     return testkit::x::count_color(shot, COVER_COLOR) > 100000;
-                 },
-                 10s),
-             "the cover window shows, focused");
-    QCOMPARE(shown_window(shot), first);
-    QCOMPARE(shot.pixel(first->right() + 10, first->center().y()) & 0xffffff,
-             COVER_COLOR & 0xffffff);  // the cover is there, beside it
+    if (under_kwin()) {
+        // KWin activates it, over the monitor's corner; the monitor is drawn above it all the
+        // same: in a higher layer, later in the stacking order.
+        testkit::kwin::View kwin;
+        QJsonObject mine, theirs;
+        QVERIFY2(testkit::wait_until(
+                     [&] {
+                         if (!kwin.read()) return false;
+                         theirs = kwin.window(COVER_TITLE);
+                         return theirs.value(QLatin1String("active")).toBool();
+                     },
+                     10s),
+                 "the cover window shows, active");
+        mine = kwin.window_of(program_pid);
+        QVERIFY2(!mine.isEmpty(), qPrintable(QJsonDocument(kwin.windows).toJson()));
+        QCOMPARE(frame_of(mine), *first);
+        QVERIFY(frame_of(theirs).contains(*first));
+        QVERIFY(mine.value(QLatin1String("layer")).toInt() >
+                theirs.value(QLatin1String("layer")).toInt());
+        QVERIFY(mine.value(QLatin1String("stacked")).toInt() >
+                theirs.value(QLatin1String("stacked")).toInt());
+    } else {
+        QVERIFY(testkit::wait_until(
+            [] {
+                return !tree_node(swaymsg_document(QStringLiteral("get_tree")).object(),
+                                  COVER_TITLE)
+                            .isEmpty();
+            },
+            10s));
+        // A floating window, over the monitor's corner.
+        testkit::run_ok(QStringLiteral("swaymsg"),
+                        {QStringLiteral("[title=\"^%1$\"] floating enable, move position 0 0")
+                             .arg(COVER_TITLE)});
+        QImage shot;
+        QVERIFY2(testkit::wait_until(
+                     [&] {
+                         const QJsonObject node = tree_node(
+                             swaymsg_document(QStringLiteral("get_tree")).object(), COVER_TITLE);
+                         if (!node.value(QLatin1String("focused")).toBool()) return false;
+                         shot = screenshot();
+                         return testkit::x::count_color(shot, COVER_COLOR) > 100000;
+                     },
+                     10s),
+                 "the cover window shows, focused");
+        QCOMPARE(shown_window(shot), first);
+        QCOMPARE(shot.pixel(first->right() + 10, first->center().y()) & 0xffffff,
+                 COVER_COLOR & 0xffffff);  // the cover is there, beside it
+    }
 
-    // Dragged by the bar's empty part, in even steps sent as fast as they go: the window ends
-    // where the pointer took it, no further and no nearer.
+    // ➖ hides it to the tray, Restaurar brings it back where it was, above the cover still.
+    const QPoint minimize = first->topLeft() + QPoint(407, 15);
+    pointer(move_to(minimize) + QStringList{"down", "up"});
+    hidden_and_restored(first->topLeft(), "➖ hides it");
+    if (QTest::currentTestFailed()) return;
+
+    // A click on the bar gives it the keyboard: Tab goes to ➖, Space presses it.
+    pointer(move_to(first->topLeft() + QPoint(250, 15)) + QStringList{"down", "up"});
+    seat.press_tab_and_space();
+    hidden_and_restored(first->topLeft(), "Tab and Space hide it");
+    if (QTest::currentTestFailed()) return;
+
+    // ❌, by the pointer: the program ends.
+    pointer(move_to(first->topLeft() + QPoint(WINDOW_SIZE.width() - 6 - 5, 15)) +
+            QStringList{"down", "up"});
+    QVERIFY(program.wait_finished(10s));
+    QCOMPARE(program.process().exitCode(), 0);
+}
+
+// Dragged by the bar's empty part, in even steps sent as fast as they go: the window ends where
+// the pointer took it, no further and no nearer, and comes back from the tray there.
+void LayerShellTest::dragged_where_the_pointer_goes() {
+    Seat seat;
+    Pointer& pointer = *seat.pointer;
+    testkit::Program program(CONFIG);
+    const auto first = start(program);
+    QVERIFY2(first, "the window shows, whole, a layer surface");
     const QPoint grab = first->topLeft() + QPoint(250, 15), by(230, 170);
     // Halfway, the button still down, it is there already: each move shows at once, not at
-    // the next frame something else asks for.
+    // the next frame something else asks for; and the pause there, as a hand makes, leaves
+    // the rest of the drag to go on from where it is.
     const QPoint halfway = grab + by / 2;
     pointer(move_to(grab) + QStringList{"down", "glide"} + move_to(halfway).mid(1) +
             QStringList{"20"});
@@ -266,33 +406,8 @@ void LayerShellTest::above_later_windows_dragged_hidden_and_restored() {
     QVERIFY(dragged);
     QCOMPARE(dragged->topLeft(), first->topLeft() + by);
 
-    // ➖ hides it to the tray, Restaurar brings it back where it was, above the cover still.
-    const QPoint minimize = dragged->topLeft() + QPoint(407, 15);
-    const auto hide_and_restore = [&](const char* how) {
-        QVERIFY2(testkit::wait_until([] { return !shown_window(screenshot()); }, 5s), how);
-        QStringList items;
-        QVERIFY(testkit::wait_until(
-            [&] { return !(items = testkit::sni::registered_items()).isEmpty(); }, 5s));
-        choose_from_tray_menu(items.first(), QStringLiteral("Restaurar"));
-        const auto restored = wait_shown(5s, dragged->topLeft());
-        QVERIFY(restored);
-        QCOMPARE(restored->topLeft(), dragged->topLeft());
-    };
-    pointer(move_to(minimize) + QStringList{"down", "up"});
-    hide_and_restore("➖ hides it");
-    if (QTest::currentTestFailed()) return;
-
-    // A click on the bar gives it the keyboard: Tab goes to ➖, Space presses it.
-    pointer(move_to(grab + by) + QStringList{"down", "up"});
-    testkit::run_ok(QStringLiteral("wtype"), {"-k", "Tab", "-k", "space"});
-    hide_and_restore("Tab and Space hide it");
-    if (QTest::currentTestFailed()) return;
-
-    // ❌, by the pointer: the program ends.
-    pointer(move_to(dragged->topLeft() + QPoint(WINDOW_SIZE.width() - 6 - 5, 15)) +
-            QStringList{"down", "up"});
-    QVERIFY(program.wait_finished(10s));
-    QCOMPARE(program.process().exitCode(), 0);
+    pointer(move_to(dragged->topLeft() + QPoint(407, 15)) + QStringList{"down", "up"});
+    hidden_and_restored(dragged->topLeft(), "➖ hides it");
 }
 
 int main(int argc, char** argv) {

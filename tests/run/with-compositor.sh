@@ -98,8 +98,10 @@ case $compositor in
     kwin)
         # Debian's binary carries the file capability cap_sys_resource, which a container's
         # bounding set may lack, and then it cannot start at all; a plain copy carries none.
+        # Without permission checks, the suites' own clients get KWin's fake input.
         cp /usr/bin/kwin_wayland "$tmp/kwin_wayland"
-        KWIN_COMPOSE=Q KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 setsid "$tmp/kwin_wayland" \
+        KWIN_COMPOSE=Q KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+            setsid "$tmp/kwin_wayland" \
             --virtual --xwayland --width 1280 --height 800 --socket velmaris-wayland \
             "$tmp/sway/report" >"$log" 2>&1 &
         ;;

@@ -10,6 +10,7 @@
 # output, latency, growth) are this tree's only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/bench/stop-program.sh"
 build=${BUILD_DIR:-$root/build}
 usage="usage: bench/run.sh [--short] [--against REV]"
 
@@ -94,24 +95,8 @@ start_in_work() {
     (cd "$folder" && PATH="$fake:$PATH" exec "$@") &
     started=$!
 }
-# Ends that program with SIGTERM: status 0 where the program takes it as its way out (older
-# commits and the floors die of it, 143). It must have run until then: one that ended on its
-# own would leave its figures read from a dead process.
-stop_started() {
-    local status=0 state
-    state=$(awk '{print $3}' "/proc/$started/stat" 2>/dev/null) || state=gone
-    if [[ $state == Z || $state == gone ]]; then
-        wait "$started" 2>/dev/null || status=$?
-        echo "$1 ended on its own (status $status) before the benchmark stopped it" >&2
-        exit 1
-    fi
-    kill "$started"
-    wait "$started" 2>/dev/null || status=$?
-    if ((status != 0 && status != 128 + 15)); then
-        echo "$1 ended with status $status when the benchmark stopped it" >&2
-        exit 1
-    fi
-}
+# Ends that program with SIGTERM (bench/stop-program.sh).
+stop_started() { stop_program "$started" "$1"; }
 
 echo "== probe pass: 20 probes, the monitor's code against a posix_spawn loop ($reps runs each)"
 : >"$work/pass" >"$work/floor" >"$work/lat_med" >"$work/lat_max"

@@ -7,6 +7,7 @@
 # names another build of the monitor.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/bench/stop-program.sh"
 build=${BUILD_DIR:-$root/build}
 if [[ -z ${INSIDE_X:-} ]]; then
     "$root/scripts/setup.sh"
@@ -36,8 +37,7 @@ sleep "$seconds"
 read -r own_after children_after < <(ticks "$pid")
 probes=$(($(wc -l <"$work/pings") - probes_before))
 wall_ms=$((($(date +%s%N) - start) / 1000000))
-kill "$pid"
-wait "$pid" 2>/dev/null || true
+stop_program "$pid" "$program"
 own=$((own_after - own_before)) children=$((children_after - children_before))
 awk -v own="$own" -v children="$children" -v probes="$probes" -v wall="$wall_ms" \
     -v hz="$(getconf CLK_TCK)" -v seconds="$seconds" -v pace="$pace" 'BEGIN {

@@ -28,9 +28,8 @@ QString desktop() {
 }
 
 QJsonObject sway_node(const QString& x_window);
-QRect rect_of(const QJsonObject& object);
 
-QStringList managed_windows(const char* list);
+QStringList root_windows(const char* property);
 
 // The program on XWayland, as the session's own choice would be; a stand-in ping answers.
 struct Started {
@@ -50,7 +49,7 @@ struct Started {
         if (window.id.isEmpty()) return;
         try {
             if (!testkit::wait_until(
-                    [&] { return !managed_windows("_NET_CLIENT_LIST").contains(window.id); }, 10s))
+                    [&] { return !root_windows("_NET_CLIENT_LIST").contains(window.id); }, 10s))
                 qWarning("the window manager still lists the ended program's window %s",
                          qPrintable(window.id));
         } catch (const std::runtime_error&) {
@@ -78,7 +77,7 @@ std::unique_ptr<Started> start_program() {
                 const QJsonObject node = sway_node(window->id);
                 if (!now || node.isEmpty()) return false;
                 started->window.geometry = *now;
-                return rect_of(node.value(QStringLiteral("rect")).toObject()) == *now;
+                return testkit::rect_of(node.value(QStringLiteral("rect")).toObject()) == *now;
             },
             10s);
         if (!placed) {
@@ -105,12 +104,12 @@ protected:
     }
 };
 
-// The windows the window manager lists on the root window (_NET_CLIENT_LIST, or
-// _NET_CLIENT_LIST_STACKING from the bottom up), as decimal ids.
-QStringList managed_windows(const char* list) {
+// The windows a property of the root window names (the window manager's _NET_CLIENT_LIST,
+// _NET_CLIENT_LIST_STACKING from the bottom up, _NET_ACTIVE_WINDOW), as decimal ids.
+QStringList root_windows(const char* property) {
     // xprop: "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400006, 0x600004"
     const QString line = testkit::run_ok(QStringLiteral("xprop"),
-                                         {QStringLiteral("-root"), QString::fromLatin1(list)});
+                                         {QStringLiteral("-root"), QString::fromLatin1(property)});
     QStringList ids;
     for (const QString& hex : line.section(u'#', 1).split(u',', Qt::SkipEmptyParts))
         ids.append(QString::number(hex.trimmed().toUInt(nullptr, 16)));
@@ -118,34 +117,14 @@ QStringList managed_windows(const char* list) {
 }
 
 QString active_window() {
-    const QString line =
-        testkit::run_ok(QStringLiteral("xprop"), {QStringLiteral("-root"), "_NET_ACTIVE_WINDOW"});
-    return QString::number(line.section(u'#', 1).trimmed().toUInt(nullptr, 16));
+    return root_windows("_NET_ACTIVE_WINDOW").value(0);
 }
 
 // sway's own view of an XWayland window: its node in `swaymsg -t get_tree`.
 QJsonObject sway_node(const QString& x_window) {
-    const QJsonObject tree =
-        QJsonDocument::fromJson(
-            testkit::run_ok(QStringLiteral("swaymsg"), {QStringLiteral("-r"), "-t", "get_tree"})
-                .toUtf8())
-            .object();
-    QList<QJsonObject> pending{tree};
-    while (!pending.isEmpty()) {
-        const QJsonObject node = pending.takeLast();
-        if (node.value(QStringLiteral("window")).toInteger() == x_window.toLongLong()) return node;
-        for (const char* children : {"nodes", "floating_nodes"})
-            for (const auto& child : node.value(QLatin1String(children)).toArray())
-                pending.append(child.toObject());
-    }
-    return {};
-}
-
-QRect rect_of(const QJsonObject& object) {
-    return QRect(object.value(QStringLiteral("x")).toInt(),
-                 object.value(QStringLiteral("y")).toInt(),
-                 object.value(QStringLiteral("width")).toInt(),
-                 object.value(QStringLiteral("height")).toInt());
+    return testkit::sway::node([id = x_window.toLongLong()](const QJsonObject& node) {
+        return node.value(QLatin1String("window")).toInteger() == id;
+    });
 }
 
 }  // namespace
@@ -185,7 +164,7 @@ void DesktopsTest::shown_undecorated_at_its_size() {
         const QJsonObject seen = kwin.window(TITLE);
         QVERIFY2(!seen.isEmpty(), qPrintable(QJsonDocument(kwin.windows).toJson()));
         QVERIFY(seen.value(QStringLiteral("noBorder")).toBool());
-        QCOMPARE(rect_of(seen), window.geometry);
+        QCOMPARE(testkit::rect_of(seen), window.geometry);
     } else if (desktop() == u"sway") {
         const QJsonObject node = sway_node(window.id);
         QVERIFY2(!node.isEmpty(), "sway knows the window");
@@ -193,7 +172,7 @@ void DesktopsTest::shown_undecorated_at_its_size() {
         // "csd": the window draws its own, so sway draws none.
         QVERIFY(
             QStringList({"none", "csd"}).contains(node.value(QStringLiteral("border")).toString()));
-        QCOMPARE(rect_of(node.value(QStringLiteral("rect")).toObject()), window.geometry);
+        QCOMPARE(testkit::rect_of(node.value(QStringLiteral("rect")).toObject()), window.geometry);
     }
 }
 
@@ -227,7 +206,7 @@ void DesktopsTest::above_a_window_activated_after_it() {
                                         testkit::run_ok(QStringLiteral("xprop"),
                                                         {"-id", window.id, "_NET_WM_STATE"}))
                                    .simplified()));
-    const QStringList listed = managed_windows("_NET_CLIENT_LIST_STACKING");
+    const QStringList listed = root_windows("_NET_CLIENT_LIST_STACKING");
     QVERIFY(listed.contains(found->id));
     QVERIFY2(listed.indexOf(window.id) > listed.indexOf(found->id),
              "last in _NET_CLIENT_LIST_STACKING, the top");
@@ -257,7 +236,7 @@ void DesktopsTest::dragged_by_the_bar_by_the_pointers_distance() {
         if (desktop() == u"kwin") {
             testkit::kwin::View kwin;
             QVERIFY(kwin.read());
-            QCOMPARE(rect_of(kwin.window(TITLE)), window.geometry);
+            QCOMPARE(testkit::rect_of(kwin.window(TITLE)), window.geometry);
         }
     }
 }
@@ -295,10 +274,11 @@ void DesktopsTest::minimised_and_restored_where_it_was() {
     if (desktop() == u"kwin") {
         testkit::kwin::View kwin;
         QVERIFY(kwin.read());
-        QCOMPARE(rect_of(kwin.window(TITLE)), was);
+        QCOMPARE(testkit::rect_of(kwin.window(TITLE)), was);
     } else if (desktop() == u"sway") {
         QTRY_VERIFY_WITH_TIMEOUT(!sway_node(window.id).isEmpty(), 5000);
-        QCOMPARE(rect_of(sway_node(window.id).value(QStringLiteral("rect")).toObject()), was);
+        QCOMPARE(testkit::rect_of(sway_node(window.id).value(QStringLiteral("rect")).toObject()),
+                 was);
     }
 }
 

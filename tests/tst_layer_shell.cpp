@@ -91,19 +91,13 @@ std::optional<QRect> shown_window(const QImage& image) {
 
 qint64 program_pid = 0;  // the monitor's, once started
 
-QRect frame_of(const QJsonObject& window) {
-    return {window.value(QLatin1String("x")).toInt(), window.value(QLatin1String("y")).toInt(),
-            window.value(QLatin1String("width")).toInt(),
-            window.value(QLatin1String("height")).toInt()};
-}
-
 // Under KWin: the monitor's window as KWin shows it, if it does.
 std::optional<QRect> kwin_shown_window() {
     testkit::kwin::View kwin;
     if (!kwin.read()) throw std::runtime_error("KWin does not report its windows");
     const QJsonObject mine = kwin.window_of(program_pid);
     if (mine.isEmpty() || mine.value(QLatin1String("hidden")).toBool()) return std::nullopt;
-    return frame_of(mine);
+    return testkit::rect_of(mine);
 }
 
 // The monitor's window where it shows: on the screen (sway), in KWin's view (KWin).
@@ -161,20 +155,11 @@ QStringList move_to(QPoint p) {
     return {QStringLiteral("move"), QString::number(p.x()), QString::number(p.y())};
 }
 
-QJsonDocument swaymsg_document(const QString& type) {
-    return QJsonDocument::fromJson(
-        testkit::run_ok(QStringLiteral("swaymsg"), {"-r", "-t", type}).toUtf8());
-}
-
-// The node of sway's tree named `name`, depth first.
-QJsonObject tree_node(const QJsonObject& node, const QString& name) {
-    if (node.value(QLatin1String("name")).toString() == name) return node;
-    for (const char* children : {"nodes", "floating_nodes"})
-        for (const QJsonValue& child : node.value(QLatin1String(children)).toArray()) {
-            const QJsonObject found = tree_node(child.toObject(), name);
-            if (!found.isEmpty()) return found;
-        }
-    return {};
+// The node of sway's tree named `name`.
+QJsonObject sway_node(const QString& name) {
+    return testkit::sway::node([&name](const QJsonObject& node) {
+        return node.value(QLatin1String("name")).toString() == name;
+    });
 }
 
 void choose_from_tray_menu(const QString& item, const QString& label) {
@@ -245,7 +230,6 @@ private:
     // The monitor, left to choose its way; where its window shows first, as a layer surface.
     std::optional<QRect> start(testkit::Program& program);
 
-private:
     QProcess _watcher;
     QTemporaryDir _bin;
 };
@@ -293,7 +277,7 @@ std::optional<QRect> LayerShellTest::start(testkit::Program& program) {
         if (!kwin.read() ||
             !kwin.window_of(program_pid).value(QLatin1String("skipTaskbar")).toBool())
             return std::nullopt;
-    } else if (!tree_node(swaymsg_document(QStringLiteral("get_tree")).object(), TITLE).isEmpty()) {
+    } else if (!sway_node(TITLE).isEmpty()) {
         return std::nullopt;
     }
     return first;
@@ -321,7 +305,7 @@ void LayerShellTest::above_later_windows_hidden_and_restored() {
         // KWin activates it, over the monitor's corner; the monitor is drawn above it all the
         // same: in a higher layer, later in the stacking order.
         testkit::kwin::View kwin;
-        QJsonObject mine, theirs;
+        QJsonObject theirs;
         QVERIFY2(testkit::wait_until(
                      [&] {
                          if (!kwin.read()) return false;
@@ -330,22 +314,16 @@ void LayerShellTest::above_later_windows_hidden_and_restored() {
                      },
                      10s),
                  "the cover window shows, active");
-        mine = kwin.window_of(program_pid);
+        const QJsonObject mine = kwin.window_of(program_pid);
         QVERIFY2(!mine.isEmpty(), qPrintable(QJsonDocument(kwin.windows).toJson()));
-        QCOMPARE(frame_of(mine), *first);
-        QVERIFY(frame_of(theirs).contains(*first));
+        QCOMPARE(testkit::rect_of(mine), *first);
+        QVERIFY(testkit::rect_of(theirs).contains(*first));
         QVERIFY(mine.value(QLatin1String("layer")).toInt() >
                 theirs.value(QLatin1String("layer")).toInt());
         QVERIFY(mine.value(QLatin1String("stacked")).toInt() >
                 theirs.value(QLatin1String("stacked")).toInt());
     } else {
-        QVERIFY(testkit::wait_until(
-            [] {
-                return !tree_node(swaymsg_document(QStringLiteral("get_tree")).object(),
-                                  COVER_TITLE)
-                            .isEmpty();
-            },
-            10s));
+        QVERIFY(testkit::wait_until([] { return !sway_node(COVER_TITLE).isEmpty(); }, 10s));
         // A floating window, over the monitor's corner.
         testkit::run_ok(QStringLiteral("swaymsg"),
                         {QStringLiteral("[title=\"^%1$\"] floating enable, move position 0 0")
@@ -353,8 +331,7 @@ void LayerShellTest::above_later_windows_hidden_and_restored() {
         QImage shot;
         QVERIFY2(testkit::wait_until(
                      [&] {
-                         const QJsonObject node = tree_node(
-                             swaymsg_document(QStringLiteral("get_tree")).object(), COVER_TITLE);
+                         const QJsonObject node = sway_node(COVER_TITLE);
                          if (!node.value(QLatin1String("focused")).toBool()) return false;
                          shot = screenshot();
                          return testkit::x::count_color(shot, COVER_COLOR) > 100000;

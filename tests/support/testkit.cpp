@@ -96,6 +96,12 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds tim
     return true;
 }
 
+QRect rect_of(const QJsonObject& object) {
+    return {object.value(QLatin1String("x")).toInt(), object.value(QLatin1String("y")).toInt(),
+            object.value(QLatin1String("width")).toInt(),
+            object.value(QLatin1String("height")).toInt()};
+}
+
 bool is_running(qint64 pid) {
     QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
     if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) return false;
@@ -615,6 +621,28 @@ void Program::expect_clean_exit(std::chrono::milliseconds timeout) {
         !out.isEmpty() || !err.isEmpty())
         fail(QStringLiteral("the program %1").arg(how_it_ended(out + err)));
 }
+
+namespace sway {
+namespace {
+
+QJsonObject first_node(const QJsonObject& node,
+                       const std::function<bool(const QJsonObject&)>& match) {
+    if (match(node)) return node;
+    for (const char* children : {"nodes", "floating_nodes"})
+        for (const QJsonValue& child : node.value(QLatin1String(children)).toArray())
+            if (QJsonObject found = first_node(child.toObject(), match); !found.isEmpty())
+                return found;
+    return {};
+}
+
+}  // namespace
+
+QJsonObject node(const std::function<bool(const QJsonObject&)>& match) {
+    const QString tree = run_ok(QStringLiteral("swaymsg"), {"-r", "-t", "get_tree"});
+    return first_node(QJsonDocument::fromJson(tree.toUtf8()).object(), match);
+}
+
+}  // namespace sway
 
 namespace sni {
 

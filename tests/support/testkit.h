@@ -4,6 +4,7 @@
 #include "timing.h"
 
 #include <QImage>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QProcess>
@@ -36,6 +37,10 @@ QString run_ok(const QString& program, const QStringList& args);
 
 // Processes events until `done` holds or `timeout` passes; returns `done()`.
 bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout);
+
+// The rectangle of a JSON object's x, y, width and height, as the compositors report their
+// windows (KWin's view, sway's tree).
+QRect rect_of(const QJsonObject& object);
 
 // Whether process `pid` is alive: there, and neither a zombie nor dead (Linux's /proc).
 bool is_running(qint64 pid);
@@ -152,6 +157,13 @@ QList<MenuEntry> menu_entries(const QString& service, const QString& menu);
 // Clicks one of them.
 void press_entry(const QString& service, const QString& menu, int id);
 }  // namespace sni
+
+// sway's own view of its windows.
+namespace sway {
+// The first node of sway's tree (`swaymsg -t get_tree`, tiled and floating nodes) for which
+// `match` holds, depth first; an empty object where none does.
+QJsonObject node(const std::function<bool(const QJsonObject&)>& match);
+}  // namespace sway
 
 // The monitor itself, started in a folder of its own with a given config.json.
 class Program {

@@ -63,8 +63,12 @@ std::unique_ptr<Started> start_program() {
     testkit::write_script(started->bin.path(), QStringLiteral("ping"),
                           QStringLiteral("echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n"));
     started->program.prepend_path(started->bin.path());
-    // Built with the layer-shell, the program would prefer it on KWin and sway: XWayland here.
-    started->program.set_env(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Left to choose, the program goes through XWayland under mutter and KWin; under sway, built
+    // with the layer-shell, it would take that (tst_layer_shell): XWayland asked for there.
+    if (desktop() == u"sway")
+        started->program.set_env(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    else
+        started->program.unset_env(QStringLiteral("QT_QPA_PLATFORM"));
     started->program.start();
     const auto window = started->program.window(TITLE, 10s);
     if (!window) return nullptr;

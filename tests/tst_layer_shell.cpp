@@ -2,11 +2,12 @@
 // compositor's top layer. Under sway (wlroots), which keeps no ordinary window above another:
 // read from the screen (grim, through the compositor's screencopy), driven through a virtual
 // pointer (tools/wl_pointer.c: the headless seat has no pointer of its own, and XTest reaches
-// XWayland's clients only) and a virtual keyboard (wtype). Under KWin, which would keep an
-// ordinary window above too, its layer surface is what a build with LayerShellQt takes: read
-// from KWin's own view of its windows (a KWin script), driven through KWin's fake input (the
-// same tool). The tray through its StatusNotifierItem on the session's bus. The compositor is
-// named by $VELMARIS_DESKTOP: sway or kwin.
+// XWayland's clients only) and a virtual keyboard (wtype). Under KWin, which keeps an X11
+// window above too and so gets the program through XWayland unless Wayland is asked for: the
+// layer surface a user gets with QT_QPA_PLATFORM=wayland, read from KWin's own view of its
+// windows (a KWin script), driven through KWin's fake input (the same tool). The tray through
+// its StatusNotifierItem on the session's bus. The compositor is named by $VELMARIS_DESKTOP:
+// sway or kwin.
 #include "kwin_view.h"
 #include "testkit.h"
 
@@ -265,7 +266,12 @@ void LayerShellTest::cleanupTestCase() {
 
 std::optional<QRect> LayerShellTest::start(testkit::Program& program) {
     program.prepend_path(_bin.path());
-    program.unset_env(QStringLiteral("QT_QPA_PLATFORM"));  // this test's own is offscreen
+    // Left to choose, the program takes the layer-shell under sway; under KWin it goes through
+    // XWayland (tst_desktops) unless Wayland is asked for, as here.
+    if (under_kwin())
+        program.set_env(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    else
+        program.unset_env(QStringLiteral("QT_QPA_PLATFORM"));  // this test's own is offscreen
     program.start();
     program_pid = program.process().processId();
     const auto first = wait_shown(10s);

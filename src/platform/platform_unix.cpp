@@ -90,9 +90,9 @@ DisplayChoice display_platform() {
     return display_platform_for({qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"),
                                  qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")},
 #ifdef VELMARIS_LAYER_SHELL
-                                compositor_offers_layer_shell);
+                                compositor_offers);
 #else
-                                [] { return false; });
+                                [] { return CompositorOffers{}; });
 #endif
 }
 

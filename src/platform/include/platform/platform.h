@@ -74,18 +74,24 @@ DisplayChoice display_platform();
 // it. Where the compositor offers layer-shell, a layer surface on Wayland: above every window,
 // placed by the program. Otherwise, in a Wayland session a client can neither keep a window above
 // the others nor place it; through XWayland (DISPLAY set) it can, so there it is "xcb"; with
-// neither, a plain Wayland window. A platform the user chose (QT_QPA_PLATFORM) always stands, and
-// is a layer surface where it is Wayland's and the compositor offers it. `offers_layer_shell`
-// asks the compositor (a connection and a round trip): only called where WAYLAND_DISPLAY is set
-// and the answer matters.
+// neither, a plain Wayland window. KWin offers layer-shell but keeps an X11 window above too,
+// and its layer surfaces' pointer places follow the surface while a button is held (a drag that
+// pauses jumps back): under KWin XWayland goes first. A platform the user chose (QT_QPA_PLATFORM)
+// always stands, and is a layer surface where it is Wayland's and the compositor offers it.
+// `compositor` asks the compositor (a connection and a round trip): only called where
+// WAYLAND_DISPLAY is set and the answer matters.
 struct SessionEnvironment {
     QByteArray qt_qpa_platform, xdg_session_type, wayland_display, display;
 };
+struct CompositorOffers {
+    bool layer_shell = false;  // zwlr_layer_shell_v1
+    bool kwin = false;         // KWin's own globals: KDE Plasma's compositor
+};
 DisplayChoice display_platform_for(const SessionEnvironment& session,
-                                   const std::function<bool()>& offers_layer_shell);
+                                   const std::function<CompositorOffers()>& compositor);
 
-// Whether the compositor of WAYLAND_DISPLAY offers zwlr_layer_shell_v1, by its registry's
-// globals; false when there is no compositor to ask. Built only with LayerShellQt.
-bool compositor_offers_layer_shell();
+// What the compositor of WAYLAND_DISPLAY offers, by its registry's globals; nothing when there
+// is no compositor to ask. Built only with LayerShellQt.
+CompositorOffers compositor_offers();
 
 }  // namespace velmaris::platform

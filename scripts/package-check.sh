@@ -23,7 +23,7 @@ depends=$(dpkg-deb -f "$deb" Depends)
 echo "$depends"
 # The title-bar glyphs are the program's own: Symbola is needed to build, not to run.
 if grep -q fonts-symbola <<<"$depends"; then echo "the package still depends on fonts-symbola" >&2; exit 1; fi
-# Its copyright file says whose the program is and under which terms the glyph font comes.
+# Its copyright file says whose the program is and under which terms the glyphs' outlines come.
 copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/velmaris-monitor/copyright)
 for words in "terms are the maker's own" "Symbola" "may be opened, edited"; do
     grep -q "$words" <<<"$copyright" || { echo "the package's copyright file lacks: $words" >&2; exit 1; }

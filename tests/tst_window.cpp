@@ -112,7 +112,6 @@ private slots:
     void frameless_and_on_top();
     void colours_on_screen();
     void glyphs_really_render();
-    void glyphs_from_the_programs_own_font();
     void texts_in_the_faces_they_ask_for();
     void long_texts_keep_status_and_glyphs_visible();
     void cut_texts_end_in_an_ellipsis();
@@ -204,8 +203,8 @@ void WindowTest::colours_on_screen() {
     QTRY_VERIFY(has(overlay->labels()[1], overlay->labels()[1]->status_rect(), FAIL_COLOR));
 }
 
-// Drawn from a font that has them, not empty boxes: the cross is inked at its centre and the
-// bar has nothing in its upper part.
+// Drawn, in their colours, where their boxes are: the cross is inked at its centre and the bar
+// has nothing in its upper part (tst_glyphs: drawn as their font drew them).
 void WindowTest::glyphs_really_render() {
     const auto overlay = show_overlay({});
     const QImage cross = grab_widget(overlay->btn_close());
@@ -222,16 +221,6 @@ void WindowTest::glyphs_really_render() {
     QCOMPARE(
         x::count_color(bar, QColor(MIN_COLOR).rgb(), QRect(0, 0, bar.width(), bar.height() / 3)),
         0);
-}
-
-// Both glyphs come from the small font the program carries, whatever fonts the system has.
-void WindowTest::glyphs_from_the_programs_own_font() {
-    const auto overlay = show_overlay({});
-    for (const TextButton* glyph : {overlay->btn_min(), overlay->btn_close()}) {
-        QCOMPARE(QFontInfo(glyph->font()).family(), QStringLiteral("Velmaris Glyphs"));
-        QVERIFY(QFontMetrics(glyph->font()).inFontUcs4(glyph->text().toUcs4().first()));
-    }
-    QVERIFY(QFontDatabase::families().contains(QStringLiteral("Velmaris Glyphs")));
 }
 
 // The rows in a monospace face, the title in bold sans, the credits in sans, as Qt resolves

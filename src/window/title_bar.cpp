@@ -3,7 +3,6 @@
 #include "window/drag.h"
 #include "window/layer_shell.h"
 
-#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,33 +13,41 @@
 
 namespace velmaris {
 
-namespace {
-
-// The program's own glyph font, registered once, as the first text is drawn: not before the
-// window is shown, which it would hold back, and not after the system's fonts are listed, when
-// adding a font costs several milliseconds more. Should it fail, the glyphs still show, from
-// whatever font has them.
-void register_glyph_font() {
-    [[maybe_unused]] static const int id = QFontDatabase::addApplicationFont(GLYPH_FONT_FILE);
-}
-
-}  // namespace
-
 TextButton::TextButton(const QString& text, const QString& color, const FontSpec& face,
                        QWidget* parent)
+    : TextButton(text, color, parent) {
+    setFont(make_font(face));
+}
+
+TextButton::TextButton(const QString& text, const QString& color, QWidget* parent)
     : QAbstractButton(parent), _color(color) {
     setText(text);
-    setFont(make_font(face));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);  // a mouse press acts, and leaves no focus frame behind
 }
 
 void TextButton::paintEvent(QPaintEvent*) {
-    register_glyph_font();  // done already when the bar was drawn first
     QPainter painter(this);
     painter.setPen(_color);
+    draw_face(painter);
+    if (hasFocus()) {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void TextButton::draw_face(QPainter& painter) {
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextDontClip, text());
-    if (hasFocus()) painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+GlyphButton::GlyphButton(Glyph glyph, const QString& color, QWidget* parent)
+    : TextButton(glyph == Glyph::Close ? CLOSE_GLYPH : MINIMIZE_GLYPH, color, parent),
+      _glyph(glyph) {}
+
+void GlyphButton::draw_face(QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(glyph_outline(_glyph, rect(), logicalDpiY(), devicePixelRatioF()), _color);
 }
 
 void TextButton::keyPressEvent(QKeyEvent* event) {
@@ -53,8 +60,8 @@ void TextButton::keyPressEvent(QKeyEvent* event) {
 TitleBar::TitleBar(const QString& title, QWidget* parent)
     : QWidget(parent),
       _title(title),
-      _minimize(new TextButton(MINIMIZE_GLYPH, MIN_COLOR, MINIMIZE_GLYPH_FONT, this)),
-      _close(new TextButton(CLOSE_GLYPH, CLOSE_COLOR, CLOSE_GLYPH_FONT, this)) {
+      _minimize(new GlyphButton(Glyph::Minimize, MIN_COLOR, this)),
+      _close(new GlyphButton(Glyph::Close, CLOSE_COLOR, this)) {
     setFont(make_font(TITLE_FONT));
     const int close_x = WIN_WIDTH - CLOSE_RIGHT_SPACE - CLOSE_WIDTH;
     _close->setGeometry(close_x, 0, CLOSE_WIDTH, BAR_HEIGHT);
@@ -120,7 +127,6 @@ void TitleBar::do_move(QPoint pointer_on_screen) {
 }
 
 void TitleBar::paintEvent(QPaintEvent*) {
-    register_glyph_font();  // the bar is drawn first, the rows and the credits after it
     QPainter painter(this);
     painter.fillRect(rect(), QColor(BG));
     painter.setPen(QColor(TITLE_COLOR));

@@ -25,7 +25,7 @@ inline constexpr int BAR_AND_CREDITS_HEIGHT = 40;
 inline constexpr int BAR_HEIGHT = 30;
 inline constexpr int TITLE_LEFT = 8;
 inline constexpr int ROW_MARGIN = 2;  // above and below each row
-// The glyphs' boxes: the program's own glyph font at 11 points.
+// The glyphs' boxes: ❌ and ➖ drawn from their outlines at 11 points (window/glyphs.h).
 inline constexpr int CLOSE_WIDTH = 11;
 inline constexpr int MINIMIZE_WIDTH = 12;
 inline constexpr int CLOSE_RIGHT_SPACE = 6;      // from the window's right edge
@@ -71,10 +71,6 @@ inline const QString SANS_FAMILY = QStringLiteral("Segoe UI");
 inline const QString MONO_FAMILY = QStringLiteral("DejaVu Sans Mono");
 inline const QString SANS_FAMILY = QStringLiteral("DejaVu Sans");
 #endif
-// The two title-bar glyphs come from a font of the program's own (cut from Symbola, embedded):
-// plain outlines in the label's colour, the same on every system.
-inline const QString GLYPH_FONT_FILE = QStringLiteral(":/fonts/velmaris-glyphs.ttf");
-inline const QString GLYPH_FAMILY = QStringLiteral("Velmaris Glyphs");
 
 struct FontSpec {
     QString family;
@@ -87,8 +83,6 @@ struct FontSpec {
 inline const FontSpec FONT_NAME{MONO_FAMILY, QFont::Monospace, 10};
 inline const FontSpec TITLE_FONT{SANS_FAMILY, QFont::SansSerif, 11, true};
 inline const FontSpec CREDITS_FONT{SANS_FAMILY, QFont::SansSerif, 8};
-inline const FontSpec CLOSE_GLYPH_FONT{GLYPH_FAMILY, QFont::AnyStyle, 11, true};
-inline const FontSpec MINIMIZE_GLYPH_FONT{GLYPH_FAMILY, QFont::AnyStyle, 11};
 
 inline QFont make_font(const FontSpec& face) {
     QFont font(face.family, face.points, face.bold ? QFont::Bold : QFont::Normal);

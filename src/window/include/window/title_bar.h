@@ -3,6 +3,7 @@
 // nothing here measures a text before it is drawn or clicked.
 #pragma once
 
+#include "window/glyphs.h"
 #include "window/theme.h"
 
 #include <QAbstractButton>
@@ -15,18 +16,34 @@ namespace velmaris {
 // A text that acts as soon as it is pressed (pressed(), not clicked()): by the left button, by
 // Space or Enter once Tab has brought the keyboard's focus to it, or by a screen reader's press
 // action; to accessibility it is a push button. Drawn centred in its fixed box, the pointing
-// hand over it, framed in its own colour while it has the focus. The glyphs and the credits link.
+// hand over it, framed in its own colour while it has the focus. The credits link.
 class TextButton : public QAbstractButton {
     Q_OBJECT
 public:
     TextButton(const QString& text, const QString& color, const FontSpec& face, QWidget* parent);
 
 protected:
+    TextButton(const QString& text, const QString& color, QWidget* parent);
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // What the button shows, in its colour: its text, in its font.
+    virtual void draw_face(QPainter& painter);
+
+    QColor _color;
+};
+
+// ❌ or ➖ on the bar: a TextButton whose text is the glyph's character and which draws the
+// glyph's outline in its place (window/glyphs.h).
+class GlyphButton : public TextButton {
+    Q_OBJECT
+public:
+    GlyphButton(Glyph glyph, const QString& color, QWidget* parent);
+
+protected:
+    void draw_face(QPainter& painter) override;
 
 private:
-    QColor _color;
+    Glyph _glyph;
 };
 
 class TitleBar : public QWidget {
@@ -34,8 +51,8 @@ class TitleBar : public QWidget {
 public:
     TitleBar(const QString& title, QWidget* parent);
 
-    TextButton* minimize_glyph() const { return _minimize; }
-    TextButton* close_glyph() const { return _close; }
+    GlyphButton* minimize_glyph() const { return _minimize; }
+    GlyphButton* close_glyph() const { return _close; }
 
     // Where the title is drawn: as wide as its text, cut short of the glyphs.
     QRect title_rect() const;
@@ -60,8 +77,8 @@ private:
     void do_move(QPoint pointer_on_screen);
 
     QString _title;
-    TextButton* _minimize;
-    TextButton* _close;
+    GlyphButton* _minimize;
+    GlyphButton* _close;
     mutable std::optional<int> _title_width;  // measured when first needed
     bool _dragging = false;
     QPoint _press_on_screen;  // where the pointer was pressed, on screen

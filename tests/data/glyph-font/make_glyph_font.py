@@ -1,7 +1,7 @@
 #!/usr/bin/python3
-"""Cuts the title bar's two glyphs out of a font that has them (Debian's Symbola), as a small
-font of the program's own: make_glyph_font.py SOURCE.ttf OUT.ttf. Only U+274C and U+2796 stay;
-the family is renamed, so that it never stands for the whole Symbola."""
+"""Cuts the title bar's two glyphs out of a font that has them (Debian's Symbola), as the small
+font the tests compare the program's outlines with: make_glyph_font.py SOURCE.ttf OUT.ttf. Only
+U+274C and U+2796 stay; the family is renamed, so that it never stands for the whole Symbola."""
 import sys
 
 from fontTools import subset

@@ -99,8 +99,9 @@ void GlyphsTest::drawn_as_their_font_draws_them() {
     QVERIFY2(ink > 0, "the font draws the glyph");
     // Qt hints the font lightly (vertically) where it draws it untransformed, at a ratio of 1:
     // there ➖'s bar, under two pixels high, sits up to a tenth of a pixel lower than its
-    // outline (5 % of the ink apart at 96 DPI, 10 % at 120). A glyph a quarter of a pixel off,
-    // a pixel off or not bold is 14 % apart or more.
+    // outline (5 % of the ink apart at 96 DPI, 10 % at 120). A glyph placed off the quarter
+    // pixel or the whole pixel Qt places it on, at an unrounded size, or not bold (or bold by
+    // logical pixels) is further apart in some rows: worst pixels 41 to 254 apart.
     QVERIFY2(apart * 100 <= ink * 12 && worst <= 40, figures.constData());
 }
 

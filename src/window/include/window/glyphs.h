@@ -1,7 +1,8 @@
 // The title bar's two glyphs, ❌ and ➖, drawn from their outlines rather than from a font: a
 // font of their own cost the first frame two font engines (fontconfig's match for each one's
 // rendering settings, FreeType, shaping) for two shapes that are plain polygons. Drawn where, and
-// as, Qt draws text centred in a box with FreeType, unhinted: the same pixels as the font drew.
+// as, Qt draws text centred in a box with FreeType: the pixels the font drew, to a few hundredths
+// of their ink (tst_glyphs).
 #pragma once
 
 #include <QPainterPath>

@@ -23,15 +23,20 @@ void give_up(int) {
     _exit(3);
 }
 
+int fail(const char* why) {
+    std::fprintf(stderr, "mapwait: %s\n", why);
+    return 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 2) return 2;
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    if (xcb_connection_has_error(connection)) return 1;
+    if (xcb_connection_has_error(connection)) return fail("cannot connect to the X server");
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const xcb_query_extension_reply_t* damage = xcb_get_extension_data(connection, &xcb_damage_id);
-    if (!damage || !damage->present) return 1;
+    if (!damage || !damage->present) return fail("the X server has no DAMAGE extension");
     free(xcb_damage_query_version_reply(connection, xcb_damage_query_version(connection, 1, 1),
                                         nullptr));
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
@@ -79,5 +84,5 @@ int main(int argc, char** argv) {
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);
     xcb_disconnect(connection);
-    return frame_us < 0;
+    return frame_us < 0 ? fail("the X connection ended before a frame was drawn") : 0;
 }

@@ -31,8 +31,10 @@ cleanup() {
 trap cleanup EXIT
 
 screen=(-screen 0 1280x1024x24)
-((wide)) && screen=(-screen 0 2560x1024x24 -noreset)
-Xvfb -displayfd 3 "${screen[@]}" -nolisten tcp 3>"$tmp/display" 2>"$tmp/xvfb.log" &
+((wide)) && screen=(-screen 0 2560x1024x24)
+# -noreset: an X server whose last client leaves resets, refusing connections meanwhile; a
+# command that starts one program after another (the benchmark's starts) would meet that.
+Xvfb -displayfd 3 "${screen[@]}" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
 pids+=($!)
 for _ in $(seq 200); do [[ -s $tmp/display ]] && break; sleep 0.05; done
 [[ -s $tmp/display ]] || { echo "Xvfb did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }

@@ -10,7 +10,6 @@
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
-#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>

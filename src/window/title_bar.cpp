@@ -32,7 +32,6 @@ void TextButton::paintEvent(QPaintEvent*) {
     draw_face(painter);
     if (hasFocus()) {
         painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect().adjusted(0, 0, -1, -1));
     }
 }

@@ -35,7 +35,7 @@ make_temp_dir() {
 # runtime_dir DIR: DIR made as the session's runtime folder (0700) and exported as
 # XDG_RUNTIME_DIR.
 runtime_dir() {
-    mkdir -p -m 700 "$1"
+    mkdir -p "$1" && chmod 700 "$1"
     export XDG_RUNTIME_DIR=$1
 }
 
@@ -52,7 +52,8 @@ is_alive() {
     state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
 }
 
-# wait_for SECONDS WHAT COMMAND [ARG...]: runs COMMAND every 0.05 s until it succeeds. After
+# wait_for SECONDS WHAT COMMAND [ARG...]: runs COMMAND every WAIT_EVERY s (0.05 unless set)
+# until it succeeds. After
 # SECONDS it fails loudly ("gave up after 10 s waiting for WHAT") and returns 1, which ends a
 # script under set -e. With WAIT_WHILE_PID set, it fails as soon as that process has ended
 # (the server being waited for gave up), saying so.
@@ -69,7 +70,7 @@ wait_for() {
             echo "$(basename "$0"): gave up after $seconds s waiting for $what" >&2
             return 1
         fi
-        sleep 0.05
+        sleep "${WAIT_EVERY:-0.05}"
     done
 }
 

@@ -1,6 +1,7 @@
 // The choice off Windows: by this process's environment and what the compositor offers.
-#include "compositor.h"
 #include "display/display_platform.h"
+
+#include "compositor.h"
 
 namespace velmaris::display {
 

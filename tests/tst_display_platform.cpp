@@ -1,11 +1,11 @@
 // How the program goes in each session, decided once at its start: the display platform it
 // asks Qt for, and whether its window becomes a layer surface.
-#include "platform/platform.h"
+#include "display/display_platform.h"
 
 #include <QtTest>
 
-using velmaris::platform::DisplayChoice;
-using velmaris::platform::SessionEnvironment;
+using velmaris::display::DisplayChoice;
+using velmaris::display::SessionEnvironment;
 
 Q_DECLARE_METATYPE(DisplayChoice)
 
@@ -66,10 +66,10 @@ void DisplayPlatformTest::display_platform_for() {
     QFETCH(DisplayChoice, expected);
     QFETCH(bool, asks_compositor);
     int asked = 0;
-    const DisplayChoice choice = velmaris::platform::display_platform_for(
+    const DisplayChoice choice = velmaris::display::display_platform_for(
         SessionEnvironment{qt_qpa_platform, session_type, wayland_display, display}, [&] {
             ++asked;
-            return velmaris::platform::CompositorOffers{offers_layer_shell, kwin};
+            return velmaris::display::CompositorOffers{offers_layer_shell, kwin};
         });
     QCOMPARE(choice.platform, expected.platform);
     QCOMPARE(choice.layer_shell, expected.layer_shell);

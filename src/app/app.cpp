@@ -1,12 +1,13 @@
 #include "app.h"
 
+#include "display/display_platform.h"
+#include "display/layer_shell.h"
 #include "icon/app_image.h"
 #include "identity/identity.h"
 #include "load_config.h"
 #include "platform/platform.h"
 #include "polling/worker.h"
 #include "tray/tray.h"
-#include "window/layer_shell.h"
 #include "window/once_drawn.h"
 #include "window/overlay.h"
 #include "window/row_view.h"
@@ -73,7 +74,7 @@ void run(int argc, char** argv) {
     // it first, rather than into the environment that ping and the browser would inherit.
     std::vector<char*> args(argv, argv + argc);
     QByteArray platform_option("-platform"), display_platform;
-    const platform::DisplayChoice choice = platform::display_platform();
+    const display::DisplayChoice choice = display::display_platform();
     if (choice.platform) {
         display_platform = *choice.platform;
         args.insert(args.begin() + std::min(argc, 1),
@@ -93,7 +94,7 @@ void run(int argc, char** argv) {
 
     const Config config = load_config();
     Overlay overlay(config.titulo, config.hosts);
-    if (choice.layer_shell) make_layer_surface(&overlay);
+    if (choice.layer_shell) display::make_layer_surface(&overlay);
     Tray tray(&overlay, config.titulo);
     // The one way out, whoever asks: ❌, the window manager, the tray's "Salir", a signal to
     // end. The icon goes at once rather than once the tray host notices the process has gone.

@@ -86,14 +86,4 @@ std::optional<QString> decode_console_output(const QByteArray& bytes) {
     return text;
 }
 
-DisplayChoice display_platform() {
-    return display_platform_for({qgetenv("QT_QPA_PLATFORM"), qgetenv("XDG_SESSION_TYPE"),
-                                 qgetenv("WAYLAND_DISPLAY"), qgetenv("DISPLAY")},
-#ifdef VELMARIS_LAYER_SHELL
-                                compositor_offers);
-#else
-                                [] { return CompositorOffers{}; });
-#endif
-}
-
 }  // namespace velmaris::platform

@@ -54,9 +54,4 @@ std::optional<QString> decode_console_output(const QByteArray& bytes) {
     return QString::fromStdWString(text);
 }
 
-// Windows has one windowing system.
-DisplayChoice display_platform() {
-    return {};
-}
-
 }  // namespace velmaris::platform

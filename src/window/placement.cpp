@@ -1,6 +1,6 @@
 #include "window/placement.h"
 
-#include "window/layer_shell.h"
+#include "display/layer_shell.h"
 #include "window/title_bar.h"
 
 #include <QEvent>
@@ -100,7 +100,8 @@ private:
         // The bar's own background between the title and the first glyph, on screen.
         const QRect grab_area = _bar->empty_rect().translated(bar_origin);
         const QRect window = _window->frameGeometry();
-        if (const auto to = rescued_position(window, grab_area, screens)) move_window(_window, *to);
+        if (const auto to = rescued_position(window, grab_area, screens))
+            display::move_window(_window, *to);
     }
 
     QWidget* _window;

@@ -1,7 +1,7 @@
 #include "window/title_bar.h"
 
+#include "display/layer_shell.h"
 #include "window/drag.h"
-#include "window/layer_shell.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -93,8 +93,8 @@ void TitleBar::mousePressEvent(QMouseEvent* event) {
     const QPoint pointer = event->position().toPoint();
     // Only the bar's own background starts a drag, not the title or a glyph.
     _dragging = event->button() == Qt::LeftButton && drags_at(pointer);
-    if (_dragging && drag_mode(QGuiApplication::platformName(), is_layer_surface(window())) ==
-                         DragMode::SystemMove) {
+    if (_dragging && drag_mode(QGuiApplication::platformName(),
+                               display::is_layer_surface(window())) == DragMode::SystemMove) {
         _dragging = false;
         emit system_move_requested(window()->windowHandle()->startSystemMove());
     }
@@ -118,11 +118,11 @@ void TitleBar::mouseReleaseEvent(QMouseEvent* event) {
 // took effect: adding those up ran the window ahead of the pointer under Wine 10.
 void TitleBar::start_move(QPoint pointer_on_screen) {
     _press_on_screen = pointer_on_screen;
-    _window_at_press = window_position(window());
+    _window_at_press = display::window_position(window());
 }
 
 void TitleBar::do_move(QPoint pointer_on_screen) {
-    move_window(window(), _window_at_press + pointer_on_screen - _press_on_screen);
+    display::move_window(window(), _window_at_press + pointer_on_screen - _press_on_screen);
 }
 
 void TitleBar::paintEvent(QPaintEvent*) {

@@ -1,10 +1,11 @@
 // What the program does differently on Windows and elsewhere in running a console program and
-// in choosing its display platform. The build picks one source file per system
-// (platform_windows.cpp, platform_unix.cpp). Other parts ask too, each where it matters: the
-// ping arguments (probe/ping.h) and the font names (window/theme.h), which are data; the tray's
-// watch of its host, one source file per system (tray/); and, by Qt's display platform rather
-// than by system, the drag (window/drag.cpp), the tray host watch's XEmbed part and the
-// start-up's message when the display cannot be opened (app/app.cpp).
+// in being asked to end. The build picks one source file per system (platform_windows.cpp,
+// platform_unix.cpp). Other parts ask too, each where it matters: the ping arguments
+// (probe/ping.h) and the font names (window/theme.h), which are data; the tray's watch of its
+// host, one source file per system (tray/); the display platform and the layer surface
+// (display/); and, by Qt's display platform rather than by system, the drag (window/drag.cpp),
+// the tray host watch's XEmbed part and the start-up's message when the display cannot be
+// opened (app/app.cpp).
 #pragma once
 
 #include <QByteArray>
@@ -54,44 +55,5 @@ void end_started_programs();
 // otherwise end it on the spot and leave its running ping behind. The same signal again ends
 // it on the spot, should the first not have. Nothing on Windows.
 void on_end_request(QObject* context, std::function<void()> ask_to_end);
-
-// How the window is shown: on a display platform of the program's choice (its -platform option)
-// or Qt's own, and whether it becomes a layer surface in the compositor's top layer (Wayland's
-// one way to stay above ordinary windows, offered by wlroots compositors and KWin, not mutter).
-struct DisplayChoice {
-    std::optional<QByteArray> platform;  // nothing: Qt's own choice, or the user's
-    bool layer_shell = false;
-    bool operator==(const DisplayChoice&) const = default;
-};
-
-// The choice for this session (on Linux, display_platform_for below; elsewhere Qt's own). Made
-// once, before the application object exists, which takes the platform as its -platform
-// option: the choice is this program's alone, and nothing it starts inherits it. A build
-// without LayerShellQt never takes a layer surface and never looks at the compositor.
-DisplayChoice display_platform();
-
-// What a Linux session's environment asks for, by variable name, and the way the program goes in
-// it. Where the compositor offers layer-shell, a layer surface on Wayland: above every window,
-// placed by the program. Otherwise, in a Wayland session a client can neither keep a window above
-// the others nor place it; through XWayland (DISPLAY set) it can, so there it is "xcb"; with
-// neither, a plain Wayland window. KWin offers layer-shell but keeps an X11 window above too,
-// and its layer surfaces' pointer places follow the surface while a button is held (a drag that
-// pauses jumps back): under KWin XWayland goes first. A platform the user chose (QT_QPA_PLATFORM)
-// always stands, and is a layer surface where it is Wayland's and the compositor offers it.
-// `compositor` asks the compositor (a connection and a round trip): only called where
-// WAYLAND_DISPLAY is set and the answer matters.
-struct SessionEnvironment {
-    QByteArray qt_qpa_platform, xdg_session_type, wayland_display, display;
-};
-struct CompositorOffers {
-    bool layer_shell = false;  // zwlr_layer_shell_v1
-    bool kwin = false;         // KWin's own globals: KDE Plasma's compositor
-};
-DisplayChoice display_platform_for(const SessionEnvironment& session,
-                                   const std::function<CompositorOffers()>& compositor);
-
-// What the compositor of WAYLAND_DISPLAY offers, by its registry's globals; nothing when there
-// is no compositor to ask. Built only with LayerShellQt.
-CompositorOffers compositor_offers();
 
 }  // namespace velmaris::platform

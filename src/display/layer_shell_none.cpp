@@ -1,9 +1,9 @@
 // A build without LayerShellQt: windows are Qt's own, placed as Qt places them.
-#include "window/layer_shell.h"
+#include "display/layer_shell.h"
 
 #include <QWidget>
 
-namespace velmaris {
+namespace velmaris::display {
 
 void make_layer_surface(QWidget*) {}
 
@@ -19,4 +19,4 @@ void move_window(QWidget* window, QPoint top_left) {
     window->move(top_left);
 }
 
-}  // namespace velmaris
+}  // namespace velmaris::display

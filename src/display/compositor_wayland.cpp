@@ -1,12 +1,12 @@
 // A look at the compositor's globals before Qt connects: one connection of its own and one round
 // trip, closed again at once.
-#include "platform/platform.h"
+#include "compositor.h"
 
 #include <wayland-client.h>
 
 #include <cstring>
 
-namespace velmaris::platform {
+namespace velmaris::display {
 namespace {
 
 void on_global(void* data, wl_registry*, uint32_t, const char* interface, uint32_t) {
@@ -33,4 +33,4 @@ CompositorOffers compositor_offers() {
     return offers;
 }
 
-}  // namespace velmaris::platform
+}  // namespace velmaris::display

@@ -1,6 +1,7 @@
-#include "platform/platform.h"
+// The rule: which way the program goes in a session (display/display_platform.h).
+#include "display/display_platform.h"
 
-namespace velmaris::platform {
+namespace velmaris::display {
 
 DisplayChoice display_platform_for(const SessionEnvironment& session,
                                    const std::function<CompositorOffers()>& compositor) {
@@ -20,4 +21,4 @@ DisplayChoice display_platform_for(const SessionEnvironment& session,
     return {};
 }
 
-}  // namespace velmaris::platform
+}  // namespace velmaris::display

@@ -2,7 +2,7 @@
 // corner of its output; Qt is told the same place as the window's position, so that what it
 // reckons on screen (the pointer's global positions, the rescue of a window off every screen)
 // holds for the surface too.
-#include "window/layer_shell.h"
+#include "display/layer_shell.h"
 
 #include <LayerShellQt/Window>
 
@@ -11,7 +11,7 @@
 #include <QWidget>
 #include <QWindow>
 
-namespace velmaris {
+namespace velmaris::display {
 namespace {
 
 const char* const LAYER_SURFACE_PROPERTY = "velmaris_layer_surface";
@@ -72,4 +72,4 @@ void move_window(QWidget* window, QPoint top_left) {
     window->move(top_left);
 }
 
-}  // namespace velmaris
+}  // namespace velmaris::display

@@ -1,6 +1,6 @@
 // The window as a layer surface in the Wayland compositor's top layer, where the start-up chose
-// it (platform::display_platform): above every ordinary window, placed by its margins from the
-// top left corner of its screen. Built with LayerShellQt (layer_shell.cpp); without it
+// it (display_platform.h): above every ordinary window, placed by its margins from the top left
+// corner of its screen. Built with LayerShellQt (layer_shell.cpp); without it
 // (layer_shell_none.cpp) nothing is ever a layer surface.
 #pragma once
 
@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace velmaris {
+namespace velmaris::display {
 
 // Makes `window`, not yet shown, a layer surface: in the top layer, anchored at the top left,
 // reserving no screen space, taking the keyboard when clicked (Tab and Space), shown again on
@@ -24,4 +24,4 @@ bool is_layer_surface(const QWidget* window);
 QPoint window_position(const QWidget* window);
 void move_window(QWidget* window, QPoint top_left);
 
-}  // namespace velmaris
+}  // namespace velmaris::display

@@ -25,7 +25,8 @@ inline constexpr Failure FAILURES[] = {Failure::Unreachable, Failure::TimedOut,
 
 // One language's words, all in one record, so that a language cannot be added in part: its
 // reply line's time words (at least one; the table does not build without) and the texts of its
-// failures, each found anywhere in the output, case aside.
+// failures, each found anywhere in the output, case aside. The lists are the braces of the
+// constant table, which keeps them for as long as the program runs.
 struct PingLanguage {
     const char* name;
     std::initializer_list<TimeWord> time_words = {};

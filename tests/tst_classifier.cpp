@@ -182,8 +182,8 @@ void ClassifierTest::words_decide_data() {
         QStringLiteral(R"(Reply from 192.0.2.9: bytes=32 ?????=999?? TTL=64)") +
         QStringLiteral("\r\n");
     const QString local_failure = QStringLiteral("\r\nPING: transmit failed. General failure.\r\n");
-    QCOMPARE(parse_ping_output(shape_reply), (ProbeResult{true, QStringLiteral("999 ms")}));
-    QCOMPARE(parse_ping_output(local_failure), (ProbeResult{false, PROBE_ERROR}));
+    QTest::newRow("a reply read by its shape, alone") << shape_reply << true << "999 ms";
+    QTest::newRow("a local failure, alone") << local_failure << false << PROBE_ERROR;
     for (const Capture& output : windows_captures() + bsd_captures() + table_rows()) {
         const QByteArray id = output.id.toUtf8();
         switch (output.by) {

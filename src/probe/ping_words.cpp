@@ -250,12 +250,21 @@ constexpr PingLanguage LANGUAGES[] = {
 };
 
 // A language given its failure texts and not its time word would have its replies read by
-// their shape alone, where there is one: a language's records are whole or do not build.
-static_assert(std::ranges::all_of(LANGUAGES,
-                                  [](const PingLanguage& language) {
-                                      return !std::empty(language.time_words);
-                                  }),
-              "every language of LANGUAGES needs the time word of its reply line");
+// their shape alone, where there is one; an empty word or text would be found in every output.
+constexpr bool whole(const PingLanguage& language) {
+    const auto empty = [](QStringView text) { return text.isEmpty(); };
+    const auto empty_time = [](const TimeWord& time) {
+        return time.word.isEmpty() || time.unit.isEmpty();
+    };
+    return !std::empty(language.time_words) &&
+           std::ranges::none_of(language.time_words, empty_time) &&
+           std::ranges::none_of(FAILURES, [&](Failure failure) {
+               return std::ranges::any_of(language.texts(failure), empty);
+           });
+}
+static_assert(std::ranges::all_of(LANGUAGES, whole),
+              "every language of LANGUAGES needs the time word of its reply line, and no word or "
+              "text of it may be empty");
 
 }  // namespace
 

@@ -21,7 +21,8 @@ private slots:
     void captured_outputs();
     void outputs_through_a_code_page_data();
     void outputs_through_a_code_page();
-    void every_windows_language_has_its_time_word();
+    void words_decide_data();
+    void words_decide();
     void words_in_real_outputs_data();
     void words_in_real_outputs();
     void every_failure_word_counts_data();
@@ -42,9 +43,21 @@ namespace {
 struct Capture {
     QString id, out;
     ProbeResult want;
+    ReadBy by;
     QString language;   // Windows' display language ("de", "pt-BR"), or the system ("macos")
     QString situation;  // "reply", "timeout", "unknown-host", ...
 };
+
+// What decides a capture's reading. Every silence Windows prints has its texts in the table; of
+// macOS' and FreeBSD's only the unreachable ones do ("Destination Host Unreachable", "Network is
+// unreachable"): their timeouts ("Request timeout for icmp_seq", or no line at all), unknown
+// names and other sendto errors read "Sin respuesta" as every output not understood.
+ReadBy read_by(const ProbeResult& want, bool windows, const QString& situation) {
+    if (want.ok) return ReadBy::TimeWord;
+    if (want.msg == PROBE_ERROR) return ReadBy::FailureWords;
+    const bool unreachable = situation == u"unreachable" || situation == u"no-route";
+    return windows || unreachable ? ReadBy::SilenceWords : ReadBy::NothingKnown;
+}
 
 // Real outputs, as captured: one JSON record a line with what the row must show.
 QList<Capture> read_captures(const QString& path) {
@@ -57,11 +70,12 @@ QList<Capture> read_captures(const QString& path) {
         const QJsonObject record = QJsonDocument::fromJson(line, &error).object();
         if (error.error != QJsonParseError::NoError)
             qFatal("%s: %s", qPrintable(path), qPrintable(error.errorString()));
-        captures.append({record[u"id"].toString(),
-                         record[u"output"].toString(),
-                         {record[u"want_ok"].toBool(), record[u"want_msg"].toString()},
-                         record[record.contains(u"lang") ? u"lang" : u"platform"].toString(),
-                         record[u"situation"].toString()});
+        const bool windows = record.contains(u"lang");
+        const ProbeResult want{record[u"want_ok"].toBool(), record[u"want_msg"].toString()};
+        const QString situation = record[u"situation"].toString();
+        captures.append({record[u"id"].toString(), record[u"output"].toString(), want,
+                         read_by(want, windows, situation),
+                         record[windows ? u"lang" : u"platform"].toString(), situation});
     }
     return captures;
 }
@@ -73,12 +87,39 @@ QList<Capture> windows_captures() {
     return captures;
 }
 
+QList<Capture> bsd_captures() {
+    return read_captures(QStringLiteral(":/data/bsd-macos.jsonl"));
+}
+
+QList<Capture> table_rows() {
+    QList<Capture> rows;
+    for (const PingOutputRow& row : ping_output_rows())
+        rows.append({QString::fromUtf8(row.tag), row.out, row.want, row.by, {}, {}});
+    return rows;
+}
+
+// Every failure text of the table, with its kind and its language.
+struct FailureText {
+    Failure failure;
+    const char* language;
+    QStringView text;
+};
+
+QList<FailureText> failure_texts() {
+    QList<FailureText> texts;
+    for (const PingLanguage& language : ping_languages())
+        for (const Failure failure : FAILURES)
+            for (const QStringView text : language.texts(failure))
+                texts.append({failure, language.name, text});
+    return texts;
+}
+
 }  // namespace
 
 void ClassifierTest::captured_outputs_data() {
     add_output_columns();
     const QList<Capture> windows = windows_captures();
-    const QList<Capture> bsd = read_captures(QStringLiteral(":/data/bsd-macos.jsonl"));
+    const QList<Capture> bsd = bsd_captures();
     QCOMPARE(windows.size(), 46);
     QCOMPARE(bsd.size(), 24);  // macOS and FreeBSD
     for (const Capture& capture : windows + bsd)
@@ -95,9 +136,7 @@ void ClassifierTest::captured_outputs() {
 // words are lost, as "Sin respuesta".
 void ClassifierTest::outputs_through_a_code_page_data() {
     add_output_columns();
-    QList<Capture> outputs = windows_captures();
-    for (const PingOutputRow& row : ping_output_rows())
-        outputs.append({QString::fromUtf8(row.tag), row.out, row.want, {}, {}});
+    const QList<Capture> outputs = windows_captures() + table_rows();
     const std::pair<const char*, QStringView> code_pages[] = {{"437", CP437_HIGH},
                                                               {"850", CP850_HIGH}};
     const std::pair<const char*, Unmappable> ways[] = {{"?", Unmappable::Question},
@@ -130,67 +169,61 @@ void ClassifierTest::outputs_through_a_code_page() {
     }
 }
 
-// Every display language Windows offers has its reply word in the table.
-void ClassifierTest::every_windows_language_has_its_time_word() {
-    const QStringList languages{"Arabic",
-                                "Basque",
-                                "Bulgarian",
-                                "Catalan",
-                                "Chinese (simplified)",
-                                "Chinese (traditional)",
-                                "Croatian",
-                                "Czech",
-                                "Danish",
-                                "Dutch",
-                                "English",
-                                "Estonian",
-                                "Finnish",
-                                "French",
-                                "Galician",
-                                "German",
-                                "Greek",
-                                "Hebrew",
-                                "Hungarian",
-                                "Italian",
-                                "Japanese",
-                                "Korean",
-                                "Latvian",
-                                "Lithuanian",
-                                "Norwegian",
-                                "Polish",
-                                "Portuguese (Brazil)",
-                                "Portuguese (Portugal)",
-                                "Romanian",
-                                "Russian",
-                                "Serbian",
-                                "Slovak",
-                                "Slovenian",
-                                "Spanish",
-                                "Swedish",
-                                "Thai",
-                                "Turkish",
-                                "Ukrainian"};
-    QStringList missing = languages;
-    for (const ReplyWord& word : reply_words()) missing.removeAll(QString::fromUtf8(word.language));
-    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(", ")));
+// Each output again beside one that reads otherwise, where only its own words keep its reading:
+// a reply after a reply line whose time word a code page lost (read by its shape, as 999 ms), a
+// silence before a local failure (the silences are tried first). So a word missing from the
+// table, or misspelt there or in the row, fails here, where alone a silence would read
+// "Sin respuesta" anyway and a reply line with "TTL=" be read by its shape. An output with
+// nothing known reads "Error" there: a text that matches where it does not belong fails too. A
+// local failure's output stands alone: without its words it reads "Sin respuesta".
+void ClassifierTest::words_decide_data() {
+    add_output_columns();
+    const QString shape_reply =
+        QStringLiteral(R"(Reply from 192.0.2.9: bytes=32 ?????=999?? TTL=64)") +
+        QStringLiteral("\r\n");
+    const QString local_failure = QStringLiteral("\r\nPING: transmit failed. General failure.\r\n");
+    QTest::newRow("a reply read by its shape, alone") << shape_reply << true << "999 ms";
+    QTest::newRow("a local failure, alone") << local_failure << false << PROBE_ERROR;
+    for (const Capture& output : windows_captures() + bsd_captures() + table_rows()) {
+        const QByteArray id = output.id.toUtf8();
+        switch (output.by) {
+            case ReadBy::TimeWord:
+                QTest::addRow("%s, after a reply read by its shape", id.constData())
+                    << shape_reply + output.out << true << output.want.msg;
+                break;
+            case ReadBy::SilenceWords:
+                QTest::addRow("%s, before a local failure", id.constData())
+                    << output.out + local_failure << false << NO_REPLY;
+                break;
+            case ReadBy::NothingKnown:
+                QTest::addRow("%s, before a local failure", id.constData())
+                    << output.out + local_failure << false << PROBE_ERROR;
+                break;
+            case ReadBy::FailureWords: break;
+        }
+    }
+}
+
+void ClassifierTest::words_decide() {
+    classify();
 }
 
 namespace {
 
-// The languages of the word tables each capture speaks: a Windows capture its display language
-// ("Portuguese" is a failure text both Portugueses print), a macOS or FreeBSD one "Unix".
-QStringList languages_of(const Capture& capture) {
-    static const QHash<QString, QStringList> windows{
-        {"de", {"German"}},
-        {"fr", {"French"}},
-        {"ja", {"Japanese"}},
-        {"ko", {"Korean"}},
-        {"pt-BR", {"Portuguese (Brazil)", "Portuguese"}},
-        {"ru", {"Russian"}},
-        {"zh-CN", {"Chinese (simplified)"}},
+// The language of the word table each capture speaks: a Windows capture its display language, a
+// macOS or FreeBSD one "Unix".
+QString language_of(const Capture& capture) {
+    static const QHash<QString, QString> windows{
+        {"de", "German"},
+        {"fr", "French"},
+        {"ja", "Japanese"},
+        {"ko", "Korean"},
+        {"pt-BR", "Portuguese (Brazil)"},
+        {"ru", "Russian"},
+        {"zh-CN", "Chinese (simplified)"},
     };
     if (capture.language == u"macos" || capture.language == u"freebsd")
-        return {QStringLiteral("Unix")};
+        return QStringLiteral("Unix");
     const auto found = windows.constFind(capture.language);
     if (found == windows.cend())
         qFatal("a capture in an unknown language: %s", qPrintable(capture.id));
@@ -211,20 +244,20 @@ int kind_of(const Capture& capture) {
 
 }  // namespace
 
-// Each word of the tables against what ping really printed: where a capture of the word's
+// Each word of the table against what ping really printed: where a capture of the word's
 // language shows its situation (a reply for a time word), one of them holds the word (a time
 // word with "=" or "<", the number and its unit) and reads as it was captured. A word misspelt,
 // or filed under the wrong language or kind, is held by none. Words of a language or situation
-// no capture shows are not checked here (docs/testing.md names them).
+// no capture shows are not checked here, only by the rows of words_decide.
 void ClassifierTest::words_in_real_outputs_data() {
     add_output_columns();
     QTest::addColumn<QString>("capture");  // the capture holding the word; empty: none does
-    QList<Capture> captures = windows_captures();
-    captures += read_captures(QStringLiteral(":/data/bsd-macos.jsonl"));
+    const QList<Capture> captures = windows_captures() + bsd_captures();
 
-    // Unix texts whose situation (a firewall's refusal, a refused command line) no capture has.
+    // Unix texts whose situation (a firewall's refusal, a refused command line, Linux' socket
+    // refused) no capture has.
     const QStringList uncaptured{"sendmsg: operation not permitted",
-                                 "sendto: operation not permitted", "usage: ping"};
+                                 "sendto: operation not permitted", "usage: ping", "ping: socket:"};
 
     struct Word {
         QString language, text;
@@ -232,23 +265,25 @@ void ClassifierTest::words_in_real_outputs_data() {
         QRegularExpression pattern;
     };
     QList<Word> words;
-    for (const ReplyWord& word : reply_words())
-        words.append({QString::fromUtf8(word.language), word.time_word.toString(), -1,
-                      QRegularExpression(QRegularExpression::escape(word.time_word.toString()) +
-                                             QStringLiteral(R"( ?[=<]\s*[0-9]+(?:\.[0-9]+)?\s*)") +
-                                             QRegularExpression::escape(word.unit.toString()) +
-                                             QStringLiteral(R"((?![\p{L}\p{N}_]))"),
-                                         QRegularExpression::CaseInsensitiveOption)});
-    for (const FailureWord& word : failure_words())
-        words.append({QString::fromUtf8(word.language), word.text.toString(), int(word.failure),
-                      QRegularExpression(QRegularExpression::escape(word.text.toString()),
+    for (const PingLanguage& language : ping_languages())
+        for (const TimeWord& time : language.time_words)
+            words.append(
+                {QString::fromUtf8(language.name), time.word.toString(), -1,
+                 QRegularExpression(QRegularExpression::escape(time.word.toString()) +
+                                        QStringLiteral(R"( ?[=<]\s*[0-9]+(?:\.[0-9]+)?\s*)") +
+                                        QRegularExpression::escape(time.unit.toString()) +
+                                        QStringLiteral(R"((?![\p{L}\p{N}_]))"),
+                                    QRegularExpression::CaseInsensitiveOption)});
+    for (const FailureText& text : failure_texts())
+        words.append({QString::fromUtf8(text.language), text.text.toString(), int(text.failure),
+                      QRegularExpression(QRegularExpression::escape(text.text.toString()),
                                          QRegularExpression::CaseInsensitiveOption)});
 
     int checked = 0;
     for (const Word& word : words) {
         QList<const Capture*> showing, holding;
         for (const Capture& capture : captures)
-            if (kind_of(capture) == word.kind && languages_of(capture).contains(word.language)) {
+            if (kind_of(capture) == word.kind && language_of(capture) == word.language) {
                 showing << &capture;
                 if (word.pattern.match(capture.out).hasMatch()) holding << &capture;
             }
@@ -282,12 +317,12 @@ void ClassifierTest::words_in_real_outputs() {
 // fallback "Sin respuesta"); a silence's reads "Sin respuesta" even beside an error word, which
 // it is tried before (without it, "Error"). That holds while no text of the table is found inside
 // another of its own kind or of one tried before. Whether a text is what ping really prints is
-// for words_in_real_outputs.
+// for the outputs of words_decide and words_in_real_outputs.
 void ClassifierTest::every_failure_word_counts_data() {
     add_output_columns();
-    const auto words = failure_words();
-    for (const FailureWord& word : words) {
-        for (const FailureWord& other : words)
+    const QList<FailureText> words = failure_texts();
+    for (const FailureText& word : words) {
+        for (const FailureText& other : words)
             if (other.failure <= word.failure && other.text != word.text)
                 QVERIFY2(!word.text.contains(other.text),
                          qPrintable(word.text.toString() + QStringLiteral(" holds ") +

@@ -20,10 +20,11 @@ namespace {
 // statistics lines ("Minimum = 0ms", "Среднее = 0 мсек") carry no time word.
 QRegularExpression reply_time_pattern() {
     QStringList words, units;
-    for (const ReplyWord& reply : reply_words()) {
-        words << QRegularExpression::escape(reply.time_word.toString().toLower());
-        units << QRegularExpression::escape(reply.unit.toString().toLower());
-    }
+    for (const PingLanguage& language : ping_languages())
+        for (const TimeWord& time : language.time_words) {
+            words << QRegularExpression::escape(time.word.toString().toLower());
+            units << QRegularExpression::escape(time.unit.toString().toLower());
+        }
     words.removeDuplicates();
     units.removeDuplicates();
     // Longest first, so that "ms" is tried before its cut form "m".
@@ -66,15 +67,12 @@ struct Keywords {
 };
 
 QList<Keywords> build_keyword_table() {
-    const std::pair<Failure, QString> rows[] = {{Failure::Unreachable, NO_REPLY},
-                                                {Failure::TimedOut, NO_REPLY},
-                                                {Failure::UnknownHost, NO_REPLY},
-                                                {Failure::Local, PROBE_ERROR}};
     QList<Keywords> table;
-    for (const auto& [failure, msg] : rows) {
-        Keywords row{{}, msg};
-        for (const FailureWord& word : failure_words())
-            if (word.failure == failure) row.words << word.text.toString().toLower();
+    for (const Failure failure : FAILURES) {
+        Keywords row{{}, failure == Failure::Local ? PROBE_ERROR : NO_REPLY};
+        for (const PingLanguage& language : ping_languages())
+            for (const QStringView text : language.texts(failure))
+                row.words << text.toString().toLower();
         row.words.removeDuplicates();
         table << row;
     }

@@ -92,3 +92,17 @@ start_xvfb() {
     DISPLAY=":$(head -n1 "$dir/display")"
     export DISPLAY
 }
+
+# proc_stat PID FIELD...: the fields of /proc/PID/stat numbered as proc(5) numbers them (3 the
+# state, 14 and 15 the process's own user and system ticks, 16 and 17 its reaped children's),
+# on one line; PID may be PID/task/TID for one thread. Fields are counted after the command's
+# name, which may itself hold spaces and parentheses. Fails quietly where there is no such
+# process.
+proc_stat() {
+    local stat fields=() out=() field
+    { stat=$(<"/proc/$1/stat"); } 2>/dev/null || return 1
+    shift
+    read -ra fields <<<"${stat##*) }"
+    for field in "$@"; do out+=("${fields[field - 3]}"); done
+    echo "${out[*]}"
+}

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# The tree's quick checks, each over every file of its kind that git tracks (a new file is
+# checked without being named here):
+#   scripts/lint.sh [shell | format]   (both by default)
+# shell   shellcheck at error level over every shell script: a file named *.sh, one whose first
+#         line runs a shell (#!…sh, #!…bash) or one with a "# shellcheck shell=" directive (the
+#         sourced libraries).
+# format  clang-format 14 --dry-run --Werror with the tree's .clang-format over every C and C++
+#         file (*.cpp, *.h, *.c). Pinned to 14, Debian 12's and CI's: other versions lay out some
+#         code differently. The .in templates are left out: their @VARIABLE@ placeholders are
+#         not C++ until CMake fills them in.
+# Installs shellcheck and clang-format-14 where missing. Each check runs whatever the other
+# found; either failing fails the run (status 1), naming the files.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/lib.sh"
+cd "$root"
+usage="usage: scripts/lint.sh [shell | format]"
+case ${1:-all} in
+    shell | format | all) checks=${1:-all} ;;
+    *) echo "$usage" >&2; exit 2 ;;
+esac
+(($# <= 1)) || { echo "$usage" >&2; exit 2; }
+
+# tracked PATTERN...: the files git tracks (as the work tree has them), NUL-separated.
+tracked() {
+    local file
+    git ls-files -z -- "$@" | while IFS= read -r -d '' file; do
+        [[ -f $file ]] && printf '%s\0' "$file"
+    done
+}
+
+shell_check() {
+    command -v shellcheck >/dev/null || "$root/scripts/install-packages.sh" shellcheck ||
+        die "shellcheck is needed"
+    local scripts=() file shebang='^#!.*[/ ](ba|da)?sh([[:space:]]|$)'
+    while IFS= read -r -d '' file; do
+        if [[ $file == *.sh || $(head -n1 "$file" | tr -d '\0') =~ $shebang ]] ||
+            grep -qI '^# shellcheck shell=' "$file"; then
+            scripts+=("$file")
+        fi
+    done < <(tracked)
+    ((${#scripts[@]})) || die "no shell script found: is this a git clone?"
+    echo "== shellcheck -S error: ${#scripts[@]} scripts"
+    shellcheck -S error "${scripts[@]}"
+}
+
+format_check() {
+    command -v clang-format-14 >/dev/null || "$root/scripts/install-packages.sh" clang-format-14 ||
+        die "clang-format 14 is needed (Debian 12's clang-format-14; CI's release)"
+    local sources=() flagged=() file
+    mapfile -d '' -t sources < <(tracked '*.cpp' '*.h' '*.c')
+    ((${#sources[@]})) || die "no C or C++ file found: is this a git clone?"
+    echo "== clang-format 14 --dry-run --Werror: ${#sources[@]} files"
+    for file in "${sources[@]}"; do
+        clang-format-14 --dry-run --Werror "$file" || flagged+=("$file")
+    done
+    ((${#flagged[@]} == 0)) && return
+    echo "== ${#flagged[@]} file(s) not laid out as .clang-format says (clang-format-14 -i FILE...):"
+    printf '   %s\n' "${flagged[@]}"
+    return 1
+}
+
+status=0
+[[ $checks == format ]] || shell_check || status=1
+[[ $checks == shell ]] || format_check || status=1
+exit "$status"

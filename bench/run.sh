@@ -97,7 +97,9 @@ cpu_ticks() {
 tick_us=$((1000000 / $(getconf CLK_TCK)))
 # Starts a program in a folder (default the work folder) with the stand-in ping, which logs
 # each start to $work/pings (emptied first); its pid in $started. start_in_work [-C FOLDER]
-# PROGRAM...
+# PROGRAM... Where the benchmark fails before stopping it, it is ended with the script.
+started=
+on_exit '[[ -z $started ]] || kill "$started" 2>/dev/null'
 start_in_work() {
     local folder=$work
     [[ $1 == -C ]] && folder=$2 && shift 2
@@ -108,7 +110,10 @@ start_in_work() {
 # Until the program started so has made its first pass (bench/lib.sh).
 wait_started_pass() { wait_first_pass "$started" "$work/pings" "$1"; }
 # Ends that program with SIGTERM (bench/lib.sh).
-stop_started() { stop_program "$started" "$1"; }
+stop_started() {
+    stop_program "$started" "$1"
+    started=
+}
 
 echo "== probe pass: 20 probes, the monitor's code against a posix_spawn loop ($reps runs each)"
 emptied pass floor lat_med lat_max

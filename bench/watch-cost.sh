@@ -32,6 +32,7 @@ ticks() {
 }
 (cd "$work" && FAKE_PING_LOG=$work/pings PATH="$build/bench/fake:$PATH" exec "$program") &
 pid=$!
+kill_on_exit "$pid"  # where the benchmark fails before stopping it
 wait_first_pass "$pid" "$work/pings" "$program"
 read -r own_before children_before < <(ticks "$pid")
 probes_before=$(wc -l <"$work/pings")

@@ -2,7 +2,7 @@
 # The shell runners' one library, sourced (never run) by tests/run/, scripts/ and bench/:
 #   . "$root/scripts/lib.sh"
 # A bounded wait that fails loudly, the temporary folder and what is undone at the end, the
-# runtime folder, an X server of the script's own.
+# runtime folder, an X server of the script's own, a process's fields from /proc.
 
 # die MESSAGE...: says why on standard error, named after the script, and ends it (status 1).
 die() {

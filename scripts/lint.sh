@@ -13,7 +13,6 @@
 # found; either failing fails the run (status 1), naming the files.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-. "$root/scripts/lib.sh"
 cd "$root"
 usage="usage: scripts/lint.sh [shell | format]"
 case ${1:-all} in
@@ -30,9 +29,16 @@ tracked() {
     done
 }
 
+# need PROGRAM PACKAGE WHY: PROGRAM there, or PACKAGE installed; fails saying WHY otherwise.
+need() {
+    command -v "$1" >/dev/null || "$root/scripts/install-packages.sh" "$2" || {
+        echo "lint.sh: $3" >&2
+        return 1
+    }
+}
+
 shell_check() {
-    command -v shellcheck >/dev/null || "$root/scripts/install-packages.sh" shellcheck ||
-        die "shellcheck is needed"
+    need shellcheck shellcheck "the shell check needs shellcheck" || return
     local scripts=() file shebang='^#!.*[/ ](ba|da)?sh([[:space:]]|$)'
     while IFS= read -r -d '' file; do
         if [[ $file == *.sh || $(head -n1 "$file" | tr -d '\0') =~ $shebang ]] ||
@@ -40,17 +46,18 @@ shell_check() {
             scripts+=("$file")
         fi
     done < <(tracked)
-    ((${#scripts[@]})) || die "no shell script found: is this a git clone?"
+    ((${#scripts[@]})) || { echo "lint.sh: no shell script found: is this a git clone?" >&2; return 1; }
     echo "== shellcheck -S error: ${#scripts[@]} scripts"
     shellcheck -S error "${scripts[@]}"
 }
 
 format_check() {
-    command -v clang-format-14 >/dev/null || "$root/scripts/install-packages.sh" clang-format-14 ||
-        die "clang-format 14 is needed (Debian 12's clang-format-14; CI's release)"
+    need clang-format-14 clang-format-14 \
+        "the format check needs clang-format 14, Debian 12's (CI's); another version lays out otherwise" ||
+        return
     local sources=() flagged=() file
     mapfile -d '' -t sources < <(tracked '*.cpp' '*.h' '*.c')
-    ((${#sources[@]})) || die "no C or C++ file found: is this a git clone?"
+    ((${#sources[@]})) || { echo "lint.sh: no C or C++ file found: is this a git clone?" >&2; return 1; }
     echo "== clang-format 14 --dry-run --Werror: ${#sources[@]} files"
     for file in "${sources[@]}"; do
         clang-format-14 --dry-run --Werror "$file" || flagged+=("$file")

@@ -39,14 +39,15 @@ need() {
 
 shell_check() {
     need shellcheck shellcheck "the shell check needs shellcheck" || return
-    local scripts=() file shebang='^#!.*[/ ](ba|da)?sh([[:space:]]|$)'
-    while IFS= read -r -d '' file; do
-        if [[ $file == *.sh || $(head -n1 "$file" | tr -d '\0') =~ $shebang ]] ||
-            grep -qI '^# shellcheck shell=' "$file"; then
-            scripts+=("$file")
-        fi
-    done < <(tracked)
-    ((${#scripts[@]})) || { echo "lint.sh: no shell script found: is this a git clone?" >&2; return 1; }
+    local files=() scripts=()
+    mapfile -d '' -t files < <(tracked)
+    ((${#files[@]})) || { echo "lint.sh: git tracks no file here: is this a git clone?" >&2; return 1; }
+    # One awk over them all: a script shows by its name or its first line, or by a directive.
+    mapfile -t scripts < <(awk 'FNR == 1 && (FILENAME ~ /\.sh$/ || /^#!.*[\/ ](ba|da)?sh([ \t]|$)/) {
+                                    print FILENAME; nextfile
+                                }
+                                /^# shellcheck shell=/ { print FILENAME; nextfile }' "${files[@]}")
+    ((${#scripts[@]})) || { echo "lint.sh: no shell script found" >&2; return 1; }
     echo "== shellcheck -S error: ${#scripts[@]} scripts"
     shellcheck -S error "${scripts[@]}"
 }
@@ -55,15 +56,15 @@ format_check() {
     need clang-format-14 clang-format-14 \
         "the format check needs clang-format 14, Debian 12's (CI's); another version lays out otherwise" ||
         return
-    local sources=() flagged=() file
+    local sources=() flagged=() out status=0
     mapfile -d '' -t sources < <(tracked '*.cpp' '*.h' '*.c')
     ((${#sources[@]})) || { echo "lint.sh: no C or C++ file found: is this a git clone?" >&2; return 1; }
     echo "== clang-format 14 --dry-run --Werror: ${#sources[@]} files"
-    for file in "${sources[@]}"; do
-        clang-format-14 --dry-run --Werror "$file" || flagged+=("$file")
-    done
-    ((${#flagged[@]} == 0)) && return
-    echo "== ${#flagged[@]} file(s) not laid out as .clang-format says (clang-format-14 -i FILE...):"
+    out=$(clang-format-14 --dry-run --Werror "${sources[@]}" 2>&1) || status=$?
+    ((status == 0)) && return
+    printf '%s\n' "$out"
+    mapfile -t flagged < <(sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' <<<"$out" | uniq)
+    echo "== clang-format-14 ended with status $status; ${#flagged[@]} file(s) not laid out as .clang-format says (clang-format-14 -i FILE...):"
     printf '   %s\n' "${flagged[@]}"
     return 1
 }

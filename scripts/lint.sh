@@ -9,8 +9,8 @@
 #         file (*.cpp, *.h, *.c). Pinned to 14, Debian 12's and CI's: other versions lay out some
 #         code differently. The .in templates are left out: their @VARIABLE@ placeholders are
 #         not C++ until CMake fills them in.
-# Installs shellcheck and clang-format-14 where missing. Each check runs whatever the other
-# found; either failing fails the run (status 1), naming the files.
+# Installs shellcheck and clang-format-14 where missing. Both checks run even where one fails;
+# either failing fails the run (status 1), naming the files; a wrong argument is status 2.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"

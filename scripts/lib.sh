@@ -11,11 +11,12 @@ die() {
 }
 
 # on_exit COMMAND: COMMAND (one string, evaluated) runs when the script ends, however it ends;
-# the latest registered runs first, as with nested cleanups. The script's status is kept.
+# the latest registered runs first, as with nested cleanups. The script's status is kept, and
+# one that fails (or meets an unset variable) does not keep the others from running.
 _on_exit=()
 _run_on_exit() {
     local status=$? i
-    set +e
+    set +eu
     for ((i = ${#_on_exit[@]} - 1; i >= 0; i--)); do eval "${_on_exit[i]}"; done
     exit "$status"
 }

@@ -48,6 +48,7 @@ fi
 
 make_temp_dir tmp
 own=$tmp/compositor  # the compositor's own: its config, report and (sway's user's) runtime folder
+runtime_dir "$tmp/xdg"
 pgid=
 stop_session() {
     if [[ -n $pgid ]]; then
@@ -69,7 +70,6 @@ stop_session() {
 }
 on_exit stop_session
 
-runtime_dir "$tmp/xdg"
 # The session's settings and caches stay in it, whoever runs it (the test user has no home).
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_CACHE_HOME="$tmp/cache"
 export XDG_DATA_HOME="$tmp/data" XDG_STATE_HOME="$tmp/state" GSETTINGS_BACKEND=memory

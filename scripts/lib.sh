@@ -12,16 +12,22 @@ die() {
 
 # on_exit COMMAND: COMMAND (one string, evaluated) runs when the script ends, however it ends;
 # the latest registered runs first, as with nested cleanups. The script's status is kept, and
-# one that fails (or meets an unset variable) does not keep the others from running.
-_on_exit=()
+# one that fails (or meets an unset variable) does not keep the others from running. They are
+# the script's own: a background child killed before it has exec'd its command runs the
+# inherited EXIT trap too, and must not undo what the script still uses.
+_on_exit=() _on_exit_owner=
 _run_on_exit() {
     local status=$? i
     set +eu
+    ((BASHPID == _on_exit_owner)) || exit "$status"
     for ((i = ${#_on_exit[@]} - 1; i >= 0; i--)); do eval "${_on_exit[i]}"; done
     exit "$status"
 }
 on_exit() {
-    ((${#_on_exit[@]})) || trap _run_on_exit EXIT
+    if ((!${#_on_exit[@]})); then
+        _on_exit_owner=$BASHPID
+        trap _run_on_exit EXIT
+    fi
     _on_exit+=("$1")
 }
 

@@ -8,6 +8,8 @@
 # kernel.perf_event_paranoid at most 1) and installs linux-perf.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/lib.sh"
+. "$root/bench/lib.sh"
 build=${BUILD_DIR:-$root/build}
 if [[ -z ${INSIDE_X:-} ]]; then
     "$root/scripts/setup.sh"
@@ -20,8 +22,7 @@ starts=${1:-11}
 work=$(mktemp -d)
 # KEEP_PROFILE=1 keeps the samples (one file a start) for a closer look.
 if [[ -n ${KEEP_PROFILE:-} ]]; then echo "samples kept in $work"; else trap 'rm -rf "$work"' EXIT; fi
-hosts=$(for i in $(seq 20); do printf '%s{"name":"h%d","ip":"127.0.0.1"}' "$([[ $i == 1 ]] || echo ,)" "$i"; done)
-printf '{"intervalo_ping":3600,"hosts":[%s]}' "$hosts" >"$work/config.json"
+bench_config "$work/config.json" 3600
 
 # profile NAME COMMAND...: sorts the samples of STARTS starts of COMMAND, each up to its first
 # frame, into NAME.ms.

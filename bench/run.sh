@@ -10,7 +10,8 @@
 # output, latency, growth) are this tree's only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-. "$root/bench/stop-program.sh"
+. "$root/scripts/lib.sh"
+. "$root/bench/lib.sh"
 build=${BUILD_DIR:-$root/build}
 usage="usage: bench/run.sh [--short] [--against REV]"
 
@@ -74,32 +75,48 @@ watch_seconds=$((short ? 4 : 12))  # each, at a 1 s pace: about 80 or 240 probes
 fake=$build/bench/fake
 bare=$build/bench/bare_window
 sides=$(seq 0 $((${#programs[@]} - 1)))
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-hosts=$(for i in $(seq 20); do printf '%s{"name":"h%d","ip":"127.0.0.1"}' "$([[ $i == 1 ]] || echo ,)" "$i"; done)
-printf '{"intervalo_ping":3600,"hosts":[%s]}' "$hosts" >"$work/config.json"
+make_temp_dir work
+bench_config "$work/config.json" 3600
 mkdir "$work/paced"
-printf '{"intervalo_ping":1,"hosts":[%s]}' "$hosts" >"$work/paced/config.json"
+bench_config "$work/paced/config.json" 1
 
 median() { sort -n | awk '{v[NR]=$1} END {print v[int((NR+1)/2)]}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
+# emptied NAME...: the work folder's files NAME made empty.
+emptied() {
+    local name
+    for name; do : >"$work/$name"; done
+}
 rss_kib() { awk '/^VmRSS:/ {print $2}' "/proc/$1/status"; }
-# The process's own CPU (utime + stime, fields 14 and 15), not its reaped children's.
-cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+# The process's own CPU (utime + stime), not its reaped children's.
+cpu_ticks() {
+    local utime stime
+    read -r utime stime < <(proc_stat "$1" 14 15)
+    echo $((utime + stime))
+}
 tick_us=$((1000000 / $(getconf CLK_TCK)))
-# Starts a program in a folder (default the work folder) with the stand-in ping; its pid in
-# $started. start_in_work [-C FOLDER] PROGRAM...
+# Starts a program in a folder (default the work folder) with the stand-in ping, which logs
+# each start to $work/pings (emptied first); its pid in $started. start_in_work [-C FOLDER]
+# PROGRAM... Where the benchmark fails before stopping it, it is ended with the script.
+started=
+on_exit '[[ -z $started ]] || kill "$started" 2>/dev/null'
 start_in_work() {
     local folder=$work
     [[ $1 == -C ]] && folder=$2 && shift 2
-    (cd "$folder" && PATH="$fake:$PATH" exec "$@") &
+    emptied pings
+    (cd "$folder" && FAKE_PING_LOG=$work/pings PATH="$fake:$PATH" exec "$@") &
     started=$!
 }
-# Ends that program with SIGTERM (bench/stop-program.sh).
-stop_started() { stop_program "$started" "$1"; }
+# Until the program started so has made its first pass (bench/lib.sh).
+wait_started_pass() { wait_first_pass "$started" "$work/pings" "$1"; }
+# Ends that program with SIGTERM (bench/lib.sh).
+stop_started() {
+    stop_program "$started" "$1"
+    started=
+}
 
 echo "== probe pass: 20 probes, the monitor's code against a posix_spawn loop ($reps runs each)"
-: >"$work/pass" >"$work/floor" >"$work/lat_med" >"$work/lat_max"
+emptied pass floor lat_med lat_max
 for _ in $(seq "$reps"); do
     PATH="$fake:$PATH" "$build/bench/bench_monitor" 20 10 >"$work/run"
     awk '/^pass_us/ {print $2}' "$work/run" | median >>"$work/pass"
@@ -114,13 +131,12 @@ lat_max=$(sort -n "$work/lat_max" | tail -n1)
 echo "== watching: the program at a 1 s pace, its own CPU per probe against the spawn loop's, $watch_reps × ${watch_seconds}s each"
 # Each side's ticks and probes over its runs, and each full pass's span from its first probe's
 # start to its last's; the spawn loop runs as many probes as the program did just before it.
-for side in $sides; do : >"$work/watch-$side" >"$work/span-$side"; done
-: >"$work/watch_floor"
+for side in $sides; do emptied "watch-$side" "span-$side"; done
+emptied watch_floor
 for _ in $(seq "$watch_reps"); do
     for side in $sides; do
-        : >"$work/pings"
-        FAKE_PING_LOG=$work/pings start_in_work -C "$work/paced" "${programs[side]}"
-        sleep 1.5  # past start-up and its first pass
+        start_in_work -C "$work/paced" "${programs[side]}"
+        wait_started_pass "${programs[side]}"
         before=$(cpu_ticks "$started") probes_before=$(wc -l <"$work/pings")
         sleep "$watch_seconds"
         after=$(cpu_ticks "$started") probes_after=$(wc -l <"$work/pings")
@@ -144,8 +160,8 @@ floor_probe_ns=$(awk '{t += $1; n += $2} END {printf "%d", t * 1000 / n}' "$work
 echo "== start-up to the window mapped and to its first frame, and memory after the first pass ($reps runs each)"
 # The first frame fills the whole window: its floor is a bare window of the monitor's size.
 monitor_height=$((56 + 30 * 20))
-: >"$work/up_bare" >"$work/up_bare_tall" >"$work/rss_bare"
-for side in $sides; do : >"$work/up-$side" >"$work/rss-$side"; done
+emptied up_bare up_bare_tall rss_bare
+for side in $sides; do emptied "up-$side" "rss-$side"; done
 for _ in $(seq "$reps"); do
     for side in $sides; do
         (cd "$work" && PATH="$fake:$PATH" "$build/bench/mapwait" "${programs[side]}") >>"$work/up-$side"
@@ -154,12 +170,12 @@ for _ in $(seq "$reps"); do
     "$build/bench/mapwait" "$bare" "$monitor_height" >>"$work/up_bare_tall"
     for side in $sides; do
         start_in_work "${programs[side]}"
-        sleep 2
+        wait_started_pass "${programs[side]}"
         rss_kib "$started" >>"$work/rss-$side"
         stop_started "${programs[side]}"
     done
     start_in_work "$bare"
-    sleep 2
+    WAIT_WHILE_PID=$started wait_for 60 "the bare window to show" window_shown "$started"
     rss_kib "$started" >>"$work/rss_bare"
     stop_started "$bare"
 done
@@ -171,7 +187,7 @@ rss_bare=$(median <"$work/rss_bare")
 echo "== idle: CPU ticks of the program over ${idle_seconds}s between passes"
 for side in $sides; do
     start_in_work "${programs[side]}"
-    sleep 2
+    wait_started_pass "${programs[side]}"
     before=$(cpu_ticks "$started")
     sleep "$idle_seconds"
     echo $(($(cpu_ticks "$started") - before)) >"$work/idle-$side"

@@ -7,7 +7,8 @@
 # names another build of the monitor.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-. "$root/bench/stop-program.sh"
+. "$root/scripts/lib.sh"
+. "$root/bench/lib.sh"
 build=${BUILD_DIR:-$root/build}
 if [[ -z ${INSIDE_X:-} ]]; then
     "$root/scripts/setup.sh"
@@ -20,16 +21,19 @@ if ! [[ $seconds =~ ^[1-9][0-9]*$ && $pace =~ ^[1-9][0-9]*$ ]]; then
     exit 2
 fi
 program=${PROGRAM:-$build/src/app/velmaris-monitor}
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-hosts=$(for i in $(seq 20); do printf '%s{"name":"h%d","ip":"127.0.0.1"}' "$([[ $i == 1 ]] || echo ,)" "$i"; done)
-printf '{"intervalo_ping":%d,"hosts":[%s]}' "$pace" "$hosts" >"$work/config.json"
+make_temp_dir work
+bench_config "$work/config.json" "$pace"
 
 # Own ticks, children's ticks.
-ticks() { awk '{print $14 + $15, $16 + $17}' "/proc/$1/stat"; }
+ticks() {
+    local utime stime cutime cstime
+    read -r utime stime cutime cstime < <(proc_stat "$1" 14 15 16 17)
+    echo $((utime + stime)) $((cutime + cstime))
+}
 (cd "$work" && FAKE_PING_LOG=$work/pings PATH="$build/bench/fake:$PATH" exec "$program") &
 pid=$!
-sleep 2  # past start-up and its first pass
+kill_on_exit "$pid"  # where the benchmark fails before stopping it
+wait_first_pass "$pid" "$work/pings" "$program"
 read -r own_before children_before < <(ticks "$pid")
 probes_before=$(wc -l <"$work/pings")
 start=$(date +%s%N)

@@ -2,7 +2,7 @@
 # The shell runners' one library, sourced (never run) by tests/run/, scripts/ and bench/:
 #   . "$root/scripts/lib.sh"
 # A bounded wait that fails loudly, the temporary folder and what is undone at the end, the
-# runtime folder, an X server of the script's own.
+# runtime folder, an X server of the script's own, a process's fields from /proc.
 
 # die MESSAGE...: says why on standard error, named after the script, and ends it (status 1).
 die() {
@@ -11,16 +11,23 @@ die() {
 }
 
 # on_exit COMMAND: COMMAND (one string, evaluated) runs when the script ends, however it ends;
-# the latest registered runs first, as with nested cleanups. The script's status is kept.
-_on_exit=()
+# the latest registered runs first, as with nested cleanups. The script's status is kept, and
+# one that fails (or meets an unset variable) does not keep the others from running. They are
+# the script's own: a background child killed before it has exec'd its command runs the
+# inherited EXIT trap too, and must not undo what the script still uses.
+_on_exit=() _on_exit_owner=
 _run_on_exit() {
     local status=$? i
-    set +e
+    set +eu
+    ((BASHPID == _on_exit_owner)) || exit "$status"
     for ((i = ${#_on_exit[@]} - 1; i >= 0; i--)); do eval "${_on_exit[i]}"; done
     exit "$status"
 }
 on_exit() {
-    ((${#_on_exit[@]})) || trap _run_on_exit EXIT
+    if ((!${#_on_exit[@]})); then
+        _on_exit_owner=$BASHPID
+        trap _run_on_exit EXIT
+    fi
     _on_exit+=("$1")
 }
 
@@ -92,4 +99,18 @@ start_xvfb() {
     fi
     DISPLAY=":$(head -n1 "$dir/display")"
     export DISPLAY
+}
+
+# proc_stat PID FIELD...: the fields of /proc/PID/stat numbered as proc(5) numbers them (3 the
+# state, 14 and 15 the process's own user and system ticks, 16 and 17 its reaped children's),
+# on one line; PID may be PID/task/TID for one thread. Fields are counted after the command's
+# name, which may itself hold spaces and parentheses. Fails quietly where there is no such
+# process.
+proc_stat() {
+    local stat fields=() out=() field
+    { stat=$(<"/proc/$1/stat"); } 2>/dev/null || return 1
+    shift
+    read -ra fields <<<"${stat##*) }"
+    for field in "$@"; do out+=("${fields[field - 3]}"); done
+    echo "${out[*]}"
 }

@@ -3,9 +3,10 @@
 # (the folder of config.json): started beside a broken libQt6Core.so.6, it must still run.
 # library-path-check.sh PROGRAM
 set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/scripts/lib.sh"
 program=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+make_temp_dir work
 echo 'not a library' >"$work/libQt6Core.so.6"
 echo '{}' >"$work/config.json"
 status=0

@@ -6,13 +6,16 @@
 # its Wayland socket and its XWayland display (with its X11 window manager) answer, with
 # WAYLAND_DISPLAY, DISPLAY, XAUTHORITY (where the compositor uses one), XDG_RUNTIME_DIR (a 0700
 # folder), XDG_SESSION_TYPE=wayland and DBUS_SESSION_BUS_ADDRESS set, as in a desktop session
-# (QT_QPA_PLATFORM unset); under sway SWAYSOCK too. COMMAND's status is passed on, and nothing
-# is left running afterwards.
+# (QT_QPA_PLATFORM unset); under sway SWAYSOCK too. A compositor that does not report its
+# displays, or does not answer on them, within 30 s fails the run with its log. COMMAND's
+# status is passed on, and nothing is left running afterwards.
 #
 # sway refuses to run as root: started as root, the runner runs sway alone as the unprivileged
 # user velmaris-test (made if missing), in a runtime folder of that user's; the command runs as
 # root, reaching sway's socket by its full path, so it may lie where only root reads (/root).
 set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/scripts/lib.sh"
 usage() {
     echo "usage: tests/run/with-compositor.sh mutter|kwin|sway COMMAND [ARG...]" >&2
     exit 2
@@ -43,10 +46,11 @@ if [[ $compositor == sway && $(id -u) -eq 0 ]]; then
     as_sway_user=(setpriv --reuid="$sway_user" --regid="$sway_user" --init-groups)
 fi
 
-tmp=$(mktemp -d)
+make_temp_dir tmp
+own=$tmp/compositor  # the compositor's own: its config, report and (sway's user's) runtime folder
+runtime_dir "$tmp/xdg"
 pgid=
-cleanup() {
-    set +e
+stop_session() {
     if [[ -n $pgid ]]; then
         # The compositor first, so that it ends its XWayland (no stale X lock left behind),
         # then what is left of its group.
@@ -59,16 +63,13 @@ cleanup() {
     fi
     # Whatever the session started in a group of its own carries its runtime folder.
     local pid
-    for pid in $(grep -lsxzE "XDG_RUNTIME_DIR=($XDG_RUNTIME_DIR|$tmp/sway/xdg)" \
+    for pid in $(grep -lsxzE "XDG_RUNTIME_DIR=($XDG_RUNTIME_DIR|$own/xdg)" \
         /proc/[0-9]*/environ | cut -d/ -f3); do
         ((pid == $$)) || kill -KILL "$pid" 2>/dev/null
     done
-    rm -rf "$tmp"
 }
-trap cleanup EXIT
+on_exit stop_session
 
-export XDG_RUNTIME_DIR="$tmp/xdg"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
 # The session's settings and caches stay in it, whoever runs it (the test user has no home).
 export HOME="$tmp/home" XDG_CONFIG_HOME="$tmp/config" XDG_CACHE_HOME="$tmp/cache"
 export XDG_DATA_HOME="$tmp/data" XDG_STATE_HOME="$tmp/state" GSETTINGS_BACKEND=memory
@@ -77,23 +78,23 @@ export XDG_SESSION_TYPE=wayland
 
 # Each compositor starts this once it is up: it tells the session's displays, as the
 # compositor gives them to the programs it starts.
-mkdir -m 755 "$tmp/sway"  # the compositor's own: its config, report and runtime folder
+mkdir -m 755 "$own"
 chmod 711 "$tmp"
-session="$tmp/sway/session"
-cat >"$tmp/sway/report" <<EOF
+session=$own/session
+cat >"$own/report" <<EOF
 #!/bin/sh
 printf '%s\n' "WAYLAND_DISPLAY=\$WAYLAND_DISPLAY" "DISPLAY=\$DISPLAY" "XAUTHORITY=\${XAUTHORITY-}" \
     "SWAYSOCK=\${SWAYSOCK-}" >'$session.part'
 mv '$session.part' '$session'
 exec sleep 2147483647
 EOF
-chmod +x "$tmp/sway/report"
+chmod +x "$own/report"
 
 log="$tmp/compositor.log"
 case $compositor in
     mutter)
         setsid mutter --headless --wayland --virtual-monitor 1280x800 \
-            --wayland-display velmaris-wayland -- "$tmp/sway/report" >"$log" 2>&1 &
+            --wayland-display velmaris-wayland -- "$own/report" >"$log" 2>&1 &
         ;;
     kwin)
         # Debian's binary carries the file capability cap_sys_resource, which a container's
@@ -103,61 +104,53 @@ case $compositor in
         KWIN_COMPOSE=Q KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
             setsid "$tmp/kwin_wayland" \
             --virtual --xwayland --width 1280 --height 800 --socket velmaris-wayland \
-            "$tmp/sway/report" >"$log" 2>&1 &
+            "$own/report" >"$log" 2>&1 &
         ;;
     sway)
-        cat >"$tmp/sway/config" <<EOF
+        cat >"$own/config" <<EOF
 xwayland enable
 output * resolution 1280x800
-exec $tmp/sway/report
+exec $own/report
 EOF
         sway=(sway)
         if [[ -n $sway_user ]]; then
-            mkdir -m 700 "$tmp/sway/xdg"
-            chown "$sway_user:" "$tmp/sway" "$tmp/sway/xdg"
-            sway=(env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$tmp/sway/xdg" HOME="$tmp/sway"
+            mkdir -m 700 "$own/xdg"
+            chown "$sway_user:" "$own" "$own/xdg"
+            sway=(env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR="$own/xdg" HOME="$own"
                 "${as_sway_user[@]}" sway)
         fi
         WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1 \
-            WLR_HEADLESS_OUTPUTS=1 setsid "${sway[@]}" --config "$tmp/sway/config" >"$log" 2>&1 &
+            WLR_HEADLESS_OUTPUTS=1 setsid "${sway[@]}" --config "$own/config" >"$log" 2>&1 &
         ;;
 esac
 pgid=$!
 
+# failed [WHY]: the compositor's log, and the run fails (wait_for has said why, or WHY does).
 failed() {
-    echo "with-compositor: $compositor $1; its log:" >&2
+    [[ -z ${1:-} ]] || echo "with-compositor: $compositor $1" >&2
+    echo "with-compositor: $compositor's log:" >&2
     cat "$log" >&2
     exit 1
 }
-for _ in $(seq 600); do
-    [[ -s $session ]] && break
-    kill -0 "$pgid" 2>/dev/null || failed "ended at its start"
-    sleep 0.05
-done
-[[ -s $session ]] || failed "did not start within 30 s"
+WAIT_WHILE_PID=$pgid wait_for 30 "$compositor to report its displays" test -s "$session" || failed
 while IFS= read -r line; do
     [[ $line == *= ]] || export "${line?}"
 done <"$session"
 [[ -n ${WAYLAND_DISPLAY:-} && -n ${DISPLAY:-} ]] || failed "gave no Wayland or X11 display"
-[[ -z $sway_user ]] || WAYLAND_DISPLAY=$tmp/sway/xdg/$WAYLAND_DISPLAY
+[[ -z $sway_user ]] || WAYLAND_DISPLAY=$own/xdg/$WAYLAND_DISPLAY
 
 # XWayland may start on the first connection (sway): its window manager's check window tells
 # that both it and the manager are up.
 answers() {
     local socket=$WAYLAND_DISPLAY
     [[ $socket == /* ]] || socket=$XDG_RUNTIME_DIR/$socket
-    [[ -S $socket ]] &&
-        "${as_sway_user[@]}" xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'
+    [[ -S $socket &&
+        $("${as_sway_user[@]}" xprop -root _NET_SUPPORTING_WM_CHECK) == *'window id'* ]]
 }
-for _ in $(seq 300); do
-    answers && break
-    kill -0 "$pgid" 2>/dev/null || failed "ended before its displays answered"
-    sleep 0.1
-done
-answers || failed "did not answer on $WAYLAND_DISPLAY and $DISPLAY within 30 s"
+WAIT_WHILE_PID=$pgid wait_for 30 \
+    "$compositor to answer on $WAYLAND_DISPLAY and, with its window manager, on $DISPLAY" answers ||
+    failed
 # sway's XWayland lets in its own user alone; the command, root's, is let in by that user.
 [[ -z $sway_user ]] || "${as_sway_user[@]}" xhost +si:localuser:root >/dev/null
 
-set +e
 "$@"
-exit $?

@@ -1,32 +1,33 @@
 #!/usr/bin/env bash
 # Runs a command in a Wayland session of its own: a headless weston, with XWayland unless
 # --no-xwayland. Exports WAYLAND_DISPLAY, XDG_SESSION_TYPE=wayland and, with XWayland, its
-# DISPLAY; QT_QPA_PLATFORM is left unset, as in a desktop session. No session bus is started
-# and nothing is left running afterwards.
+# DISPLAY; QT_QPA_PLATFORM is left unset, as in a desktop session. No session bus is started.
+# A weston that does not answer within 30 s fails the run with its log; otherwise the command's
+# status is passed on, and nothing is left running afterwards.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/scripts/lib.sh"
 xwayland=1
 if [[ ${1:-} == --no-xwayland ]]; then xwayland=0; shift; fi
 
-tmp=$(mktemp -d)
-pid=
-cleanup() {
-    [[ -n $pid ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-export XDG_RUNTIME_DIR="$tmp/xdg"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+make_temp_dir tmp
+runtime_dir "$tmp/xdg"
 args=(--backend=headless-backend.so --socket=wayland-test --idle-time=0)
 ((xwayland)) && args+=(--xwayland)
 weston "${args[@]}" >"$tmp/weston.log" 2>&1 &
-pid=$!
+weston=$!
+kill_on_exit "$weston"
 ready() {
     [[ -S $XDG_RUNTIME_DIR/wayland-test ]] || return 1
     ((!xwayland)) || grep -q 'xserver listening on display' "$tmp/weston.log"
 }
-for _ in $(seq 200); do ready && break; sleep 0.05; done
-ready || { echo "weston did not start:" >&2; cat "$tmp/weston.log" >&2; exit 1; }
+what="weston's socket wayland-test"
+((!xwayland)) || what+=" and its XWayland display"
+if ! WAIT_WHILE_PID=$weston wait_for 30 "$what" ready; then
+    echo "weston's log:" >&2
+    cat "$tmp/weston.log" >&2
+    exit 1
+fi
 
 export WAYLAND_DISPLAY=wayland-test XDG_SESSION_TYPE=wayland DBUS_SESSION_BUS_ADDRESS=disabled:
 unset QT_QPA_PLATFORM DISPLAY
@@ -35,6 +36,4 @@ if ((xwayland)); then
     export DISPLAY
 fi
 
-set +e
 "$@"
-exit $?

@@ -4,8 +4,11 @@
 # a watcher and one registered host, as KDE Plasma or GNOME's AppIndicator give; no XEmbed
 # tray), optionally wide (--wide: 2560 by 1024, kept as it is when its last client leaves, so
 # that tests may lay out RandR monitors on it with xrandr --setmonitor). Otherwise no session
-# bus is used. Nothing is left running afterwards.
+# bus is used. A window manager or watcher that does not come up fails the run, saying which.
+# The command's status is passed on, and nothing is left running afterwards.
 set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+. "$root/scripts/lib.sh"
 wm=0 sni=0 wide=0
 while [[ ${1:-} == --* ]]; do
     case $1 in
@@ -21,57 +24,54 @@ if ((sni)) && [[ -z ${VELMARIS_PRIVATE_BUS:-} ]]; then
     VELMARIS_PRIVATE_BUS=1 exec dbus-run-session -- "$0" "${args[@]}" --sni "$@"
 fi
 
-tmp=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    wait 2>/dev/null || true
-    rm -rf "$tmp"
-}
-trap cleanup EXIT
-
-screen=(-screen 0 1280x1024x24)
+make_temp_dir tmp
+screen=()
 ((wide)) && screen=(-screen 0 2560x1024x24)
-# -noreset: an X server whose last client leaves resets, refusing connections meanwhile; a
-# command that starts one program after another (the benchmark's starts) would meet that.
-Xvfb -displayfd 3 "${screen[@]}" -nolisten tcp -noreset 3>"$tmp/display" 2>"$tmp/xvfb.log" &
-pids+=($!)
-for _ in $(seq 200); do [[ -s $tmp/display ]] && break; sleep 0.05; done
-[[ -s $tmp/display ]] || { echo "Xvfb did not start:" >&2; cat "$tmp/xvfb.log" >&2; exit 1; }
-
-export DISPLAY=":$(head -n1 "$tmp/display")"
-export XDG_RUNTIME_DIR="$tmp/xdg"
-mkdir -m 700 "$XDG_RUNTIME_DIR"
+start_xvfb "$tmp" "${screen[@]}"
+runtime_dir "$tmp/xdg"
 ((sni)) || export DBUS_SESSION_BUS_ADDRESS=disabled:
 export QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY
 
+# start_helper NAME COMMAND...: COMMAND in the background, its output in NAME.log, ended when
+# the script ends; its pid in $helper.
+start_helper() {
+    local name=$1
+    shift
+    "$@" >"$tmp/$name.log" 2>&1 &
+    helper=$!
+    kill_on_exit "$helper"
+}
+# wait_for_helper NAME WHAT COMMAND...: wait_for while the helper runs; its log where it fails.
+wait_for_helper() {
+    local name=$1 what=$2
+    shift 2
+    WAIT_WHILE_PID=$helper wait_for 30 "$what" "$@" && return
+    echo "$name's log:" >&2
+    cat "$tmp/$name.log" >&2
+    exit 1
+}
+
 if ((wm)); then
-    openbox --sm-disable >"$tmp/openbox.log" 2>&1 &
-    pids+=($!)
+    start_helper openbox openbox --sm-disable
     # openbox names its check window before it lists what it supports: a test that asks for
     # an activation (xdotool windowactivate reads that list) in between is refused.
-    for _ in $(seq 200); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' &&
-            xprop -root _NET_SUPPORTED 2>/dev/null | grep -q '_NET_ACTIVE_WINDOW' && break
-        sleep 0.05
-    done
+    openbox_ready() {
+        [[ $(xprop -root _NET_SUPPORTING_WM_CHECK) == *'window id'* &&
+            $(xprop -root _NET_SUPPORTED) == *_NET_ACTIVE_WINDOW* ]]
+    }
+    wait_for_helper openbox "openbox to name its check window and support _NET_ACTIVE_WINDOW" \
+        openbox_ready
 fi
 
 if ((sni)); then
     # Qt looks for the watcher and a host once, when the program starts: both come first.
-    status-notifier-watcher >"$tmp/watcher.log" 2>&1 &
-    pids+=($!)
-    export VELMARIS_SNI_WATCHER_PID=$!  # a test may end it, as a panel that crashes
-    for _ in $(seq 200); do
-        busctl --user status org.kde.StatusNotifierWatcher >/dev/null 2>&1 && break
-        sleep 0.05
-    done
+    start_helper watcher status-notifier-watcher
+    export VELMARIS_SNI_WATCHER_PID=$helper  # a test may end it, as a panel that crashes
+    wait_for_helper watcher "org.kde.StatusNotifierWatcher on the session bus" \
+        busctl --user status org.kde.StatusNotifierWatcher
     busctl --user call org.kde.StatusNotifierWatcher /StatusNotifierWatcher \
         org.kde.StatusNotifierWatcher RegisterStatusNotifierHost s org.kde.StatusNotifierHost-test
 fi
 
-set +e
 "$@"
-rc=$?
-exit $rc

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Helper, sourced by tests/run/fresh-system.sh and scripts/windows/in-debian13.sh: what running
 # commands in an unpacked Debian system takes, and removing it afterwards.
 

@@ -1,7 +1,9 @@
 // A long run of the real program: 20 hosts behind a stand-in ping that answers, fails and hangs
 // in turns. Memory, threads and open files must stay flat, every row must still follow its
 // host, and the window must still answer to drag, tray and exit. Run by scripts/soak.sh.
-#include "testkit.h"
+#include "x11.h"
+#include "trays.h"
+#include "program.h"
 
 #include <QDir>
 #include <QElapsedTimer>

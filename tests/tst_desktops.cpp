@@ -3,7 +3,10 @@
 // what the window does is read on the X side and, where the compositor tells it, from the
 // compositor itself (a KWin script, sway's tree). The desktop is named by $VELMARIS_DESKTOP.
 #include "kwin_view.h"
-#include "testkit.h"
+#include "x11.h"
+#include "trays.h"
+#include "compositors.h"
+#include "program.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

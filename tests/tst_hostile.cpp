@@ -3,7 +3,8 @@
 // or in a sane window, whose statuses and title-bar glyphs all stay in sight, and the program
 // still ends cleanly from its close glyph. A stand-in ping answers for every address: nothing
 // from these files is ever really pinged.
-#include "testkit.h"
+#include "x11.h"
+#include "program.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

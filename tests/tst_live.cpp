@@ -1,7 +1,9 @@
 // The whole program against the real ping, in a network namespace of the test's own and on a
 // real X server: loopback answers, stops answering, answers again; the screen shows each change
 // and a single blink for each.
-#include "testkit.h"
+#include "x11.h"
+#include "netns.h"
+#include "program.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 #include "probe/ping.h"
 
 #include "ping_output_rows.h"
-#include "testkit.h"
+#include "run.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -2,7 +2,9 @@
 // --wide) whose RandR monitors the test lays out and changes with xrandr, as a laptop with a
 // second monitor at its right that is unplugged, or whose resolution is lowered. Run with
 // openbox and with no window manager. The window's bar must stay where the user can grab it.
-#include "testkit.h"
+#include "x11.h"
+#include "trays.h"
+#include "program.h"
 
 #include <QtTest>
 

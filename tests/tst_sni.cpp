@@ -1,7 +1,9 @@
 // The tray as KDE Plasma, GNOME's AppIndicator, XFCE and LXQt show it: a StatusNotifierItem on
 // a private session bus (a real watcher and a registered host, no XEmbed tray), read and
 // pressed through D-Bus as a panel does, with busctl.
-#include "testkit.h"
+#include "x11.h"
+#include "trays.h"
+#include "program.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

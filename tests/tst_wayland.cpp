@@ -2,7 +2,8 @@
 // the window stays on top and can be moved; as a Wayland client where the user asks for one or
 // no XWayland exists. Pointer input cannot be injected there; the drag's choice is tested in
 // tst_wayland_window.
-#include "testkit.h"
+#include "x11.h"
+#include "program.h"
 
 #include <QRegularExpression>
 #include <QtTest>

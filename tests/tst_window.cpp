@@ -6,7 +6,7 @@
 #include "window/row_view.h"
 #include "window/theme.h"
 
-#include "testkit.h"
+#include "x11.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>

@@ -2,7 +2,10 @@
 // on Xvfb with openbox, in a network namespace of the test's own. Each test has a Wine prefix
 // of its own, copied from one made once, so that its wineserver, and with it Wine's ping,
 // starts inside the namespace. Run by scripts/windows/test.sh.
-#include "testkit.h"
+#include "x11.h"
+#include "trays.h"
+#include "netns.h"
+#include "program.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>

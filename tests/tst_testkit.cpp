@@ -121,7 +121,13 @@ void TestkitTest::stand_in_runs_end_with_it() {
     qint64 pid = 0;
     {
         const testkit::StandInPing ping(QStringLiteral("echo $$ >pid; hang"), 3600s);
-        QVERIFY(QProcess::startDetached(ping.file(QStringLiteral("ping")), {}, ping.folder()));
+        // Not holding this test's output: a run left behind would keep its reader waiting.
+        QProcess detached;
+        detached.setProgram(ping.file(QStringLiteral("ping")));
+        detached.setWorkingDirectory(ping.folder());
+        detached.setStandardOutputFile(QProcess::nullDevice());
+        detached.setStandardErrorFile(QProcess::nullDevice());
+        QVERIFY(detached.startDetached());
         pid = written_pid(ping.file(QStringLiteral("pid")));
         QVERIFY2(pid > 0, "the stand-in's body did not start");
     }

@@ -37,11 +37,12 @@ void StandInPing::write(const QString& body) {
     if (!script.open(QIODevice::WriteOnly))
         fail(QStringLiteral("cannot write %1").arg(script.fileName()));
     const QString helpers = QStringLiteral(
-                                "reply() { echo \"%1${1:-0.5}%2\"; }\n"
-                                "no_reply() { echo '%3'; }\n"
+                                "folder='%1'\n"
+                                "reply() { echo \"%2${1:-0.5}%3\"; }\n"
+                                "no_reply() { echo '%4'; }\n"
                                 "wait_for() { while [ ! -e \"$1\" ]; do sleep 0.05; done; }\n"
-                                "hang() { exec sleep %4; }\n")
-                                .arg(QLatin1String(REPLY_BEFORE_TIME),
+                                "hang() { exec sleep %5; }\n")
+                                .arg(_dir.path(), QLatin1String(REPLY_BEFORE_TIME),
                                      QLatin1String(REPLY_AFTER_TIME), QLatin1String(NO_REPLY_LINE))
                                 .arg(_bound.count());
     script.write((helpers + body + u'\n').toUtf8());

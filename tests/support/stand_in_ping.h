@@ -19,6 +19,7 @@ inline constexpr std::chrono::seconds STAND_IN_BOUND{60};
 //   no_reply       prints ping's summary of a probe without a reply
 //   wait_for FILE  waits until FILE exists
 //   hang           waits until the bound ends it
+//   $folder        its folder, where a test may keep marks of its own
 // Each run ends by itself within its bound, with whatever it started, even when whatever
 // started it was killed first; and when this object ends, every run still going ends with it.
 class StandInPing {

@@ -195,7 +195,18 @@ void DesktopsTest::above_a_window_activated_after_it() {
         [&] { return (found = x::find(QStringLiteral("^Otra ventana$"))).has_value(); }, 10s));
     testkit::run_ok(QStringLiteral("xdotool"), {"windowactivate", "--sync", found->id});
     QTRY_COMPARE_WITH_TIMEOUT(active_window(), found->id, 10000);
-    QVERIFY2(found->geometry.intersects(window.geometry), "the two overlap");
+    // Where it is now, not where it was when first found: a window manager may map a window
+    // before it places it (KWin does, now and then).
+    std::optional<QRect> theirs_now;
+    QVERIFY2(testkit::wait_until(
+                 [&] {
+                     theirs_now = x::geometry(found->id);
+                     return theirs_now && theirs_now->intersects(window.geometry);
+                 },
+                 10s),
+             qPrintable(QStringLiteral("the two overlap (theirs at %1, ours at %2)")
+                            .arg(QDebug::toString(theirs_now.value_or(QRect())),
+                                 QDebug::toString(window.geometry))));
 
     const QString ours = x::top_level_of(window.id), theirs = x::top_level_of(found->id);
     const bool above = testkit::wait_until(

@@ -14,6 +14,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 self=$root/scripts/windows/in-debian13.sh
+# The maker's certificate for signing the Windows files (scripts/windows/sign.sh), passed on: its
+# files appear in the system at the same paths, read-only.
+signing_files=(VELMARIS_SIGN_PKCS12 VELMARIS_SIGN_CERT VELMARIS_SIGN_KEY VELMARIS_SIGN_CAFILE)
+signing=("${signing_files[@]}" VELMARIS_SIGN_PASSWORD VELMARIS_SIGN_TIMESTAMP)
 . "$root/scripts/unpacked-system.sh"
 
 # Inside the mount namespace: SYS is the unpacked system; COMMAND runs there as root.
@@ -33,14 +37,24 @@ if [[ ${1:-} == --inside ]]; then
          PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
          DBUS_SESSION_BUS_ADDRESS=disabled: XDG_RUNTIME_DIR=/tmp/xdg-root)
     env+=(VELMARIS_DEBIAN13=1)
-    for name in CI QT_WIN QT_WIN_ARCHIVE WINDOWS_BUILD_DIR SOURCE_DATE_EPOCH; do
+    for name in CI QT_WIN QT_WIN_ARCHIVE WINDOWS_BUILD_DIR SOURCE_DATE_EPOCH "${signing[@]}"; do
         [[ -n ${!name:-} ]] && env+=("$name=${!name}")
+    done
+    for name in "${signing_files[@]}"; do
+        file=${!name:-}
+        [[ -n $file && -f $file ]] || continue
+        mkdir -p "$sys$(dirname "$file")"
+        [[ -e $sys$file ]] || touch "$sys$file"
+        mount --bind -o ro "$file" "$sys$file"
     done
     exec chroot "$sys" /usr/bin/env -i "${env[@]}" bash -c \
         'mkdir -p -m 700 "$XDG_RUNTIME_DIR" && cd "$0" && exec "$@"' "$root" "$@"
 fi
 
 (($#)) || { echo "usage: scripts/windows/in-debian13.sh COMMAND [ARG...] | --prepare" >&2; exit 2; }
+for name in "${signing_files[@]}"; do
+    [[ -z ${!name:-} ]] || export "$name=$(realpath -m -- "${!name}")"
+done
 prepare=0
 [[ $1 != --prepare ]] || prepare=1  # only make the system's tarball, if there is none yet
 version=$(. /etc/os-release && echo "${ID:-}-${VERSION_ID:-}")
@@ -88,7 +102,8 @@ inside() {
     begun=$SECONDS
     echo "== Debian 13: installing what the Windows leg needs into a copy of the bare system"
     unpack "$bare"
-    inside bash -c 'scripts/setup.sh x11 && scripts/windows/setup.sh' \
+    # Without the signing files, whose mount points would stay in the tarball.
+    (unset "${signing_files[@]}" && inside bash -c 'scripts/setup.sh x11 && scripts/windows/setup.sh') \
         >"$sys.log" 2>&1 || { tail -n 40 "$sys.log" >&2; rm -f "$sys.log"; exit 1; }
     rm -f "$sys.log" "$cache"/trixie-windows-*.tar
     tar -C "$sys" -cf "$tarball.part" .

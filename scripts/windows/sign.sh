@@ -9,7 +9,9 @@
 #   scripts/windows/sign.sh FILE...     signs each; without a certificate, does nothing
 #   scripts/windows/sign.sh --status    says in one line whether files are signed, and with what
 #   scripts/windows/sign.sh --given     status 0 if a certificate is given, 1 if none
-#   scripts/windows/sign.sh --certificate OUT   writes the signing certificate (PEM) to OUT
+#   scripts/windows/sign.sh --verify FILE...    checks that each is signed by the certificate given:
+#       against VELMARIS_SIGN_CAFILE (the roots, for a certificate from a CA), else against the
+#       certificate itself (a self-signed one is its own root)
 # A certificate given by halves, or files that cannot be read, end each with status 2.
 # The signature's time is SOURCE_DATE_EPOCH's and, without a timestamp server, nothing else in
 # it changes from one run to the next: the same file and key give the same signed bytes.
@@ -22,7 +24,7 @@ pkcs12=${VELMARIS_SIGN_PKCS12:-} cert=${VELMARIS_SIGN_CERT:-} key=${VELMARIS_SIG
 # that cannot be read, so that a maker's mistake never passes for "unsigned".
 certificate_given() {
     [[ -n $pkcs12 || -n $cert || -n $key ]] || return 1
-    local wrong=
+    local wrong='' file
     if [[ -n $pkcs12 && (-n $cert || -n $key) ]]; then
         wrong="give either VELMARIS_SIGN_PKCS12 or VELMARIS_SIGN_CERT and VELMARIS_SIGN_KEY, not both"
     elif [[ -z $pkcs12 && (-z $cert || -z $key) ]]; then
@@ -30,35 +32,56 @@ certificate_given() {
     elif ! command -v osslsigncode >/dev/null; then
         wrong="signing needs osslsigncode (scripts/windows/setup.sh installs it)"
     fi
-    local file
     for file in "$pkcs12" "$cert" "$key"; do
         [[ -z $file || (-f $file && -r $file) ]] || wrong="the signing file $file is not a readable file"
     done
     [[ -z $wrong ]] || { echo "$(basename "$0"): $wrong" >&2; exit 2; }
 }
 
-# The password goes to osslsigncode in a file of the script's own (mode 600), not on its command
-# line, which ps shows.
-sign_one() {
-    local file=$1 signed=$1.signing
-    local what=(-certs "$cert" -key "$key")
-    [[ -z $pkcs12 ]] || what=(-pkcs12 "$pkcs12")
-    local extra=()
-    if [[ -n ${VELMARIS_SIGN_PASSWORD:-} ]]; then
-        [[ -n ${secret:-} ]] || { make_temp_dir secret; (umask 077 && printf %s "$VELMARIS_SIGN_PASSWORD" >"$secret/password"); }
-        extra+=(-readpass "$secret/password")
-    fi
-    [[ -z ${VELMARIS_SIGN_TIMESTAMP:-} ]] || extra+=(-ts "$VELMARIS_SIGN_TIMESTAMP")
+# The password goes to osslsigncode and openssl in a file of the script's own (mode 600), never
+# on a command line, which ps shows.
+make_temp_dir work
+(umask 077 && printf %s "${VELMARIS_SIGN_PASSWORD:-}" >"$work/password")
+password=()
+[[ -z ${VELMARIS_SIGN_PASSWORD:-} ]] || password=(-readpass "$work/password")
+
+sign() {
+    local file=$1 signed=$work/signed.exe
+    local with=(-certs "$cert" -key "$key")
+    [[ -z $pkcs12 ]] || with=(-pkcs12 "$pkcs12")
+    [[ -z ${VELMARIS_SIGN_TIMESTAMP:-} ]] || with+=(-ts "$VELMARIS_SIGN_TIMESTAMP")
     [[ -n ${SOURCE_DATE_EPOCH:-} ]] || die "SOURCE_DATE_EPOCH is not set: the signature's time would be today's"
     rm -f "$signed"
-    if ! osslsigncode sign "${what[@]}" "${extra[@]}" -h sha256 -n "Monitor de Red - VELMARIS" -i https://velmaris.com \
-        -time "$SOURCE_DATE_EPOCH" -in "$file" -out "$signed" >"$signed.log" 2>&1; then
-        cat "$signed.log" >&2
-        rm -f "$signed" "$signed.log"
-        die "could not sign $file (above: osslsigncode's reason)"
+    osslsigncode sign "${with[@]}" "${password[@]}" -h sha256 -n "Monitor de Red - VELMARIS" \
+        -i https://velmaris.com -time "$SOURCE_DATE_EPOCH" -in "$file" -out "$signed" \
+        >"$work/sign.log" 2>&1 || { cat "$work/sign.log" >&2; die "could not sign $file (above: osslsigncode's reason)"; }
+    cat "$signed" >"$file"
+}
+
+# The signing certificate alone, in PEM, to check signatures against.
+certificate_pem() {
+    if [[ -n $pkcs12 ]]; then
+        openssl pkcs12 -in "$pkcs12" -passin "file:$work/password" -nokeys -clcerts -out "$1" 2>/dev/null ||
+            die "could not read the certificate in $pkcs12 (a wrong VELMARIS_SIGN_PASSWORD?)"
+    else
+        openssl x509 -in "$cert" -out "$1" 2>/dev/null || openssl x509 -inform DER -in "$cert" -out "$1" 2>/dev/null ||
+            die "$cert is no certificate openssl can read"
     fi
-    rm -f "$signed.log"
-    mv "$signed" "$file"
+}
+
+verify() {
+    local ca=${VELMARIS_SIGN_CAFILE:-$work/certificate.pem} file status=0
+    [[ -n ${VELMARIS_SIGN_CAFILE:-} ]] || certificate_pem "$ca"
+    for file in "$@"; do
+        if osslsigncode verify -CAfile "$ca" -in "$file" >"$work/verify.log" 2>&1; then
+            echo "signed by the certificate: $file"
+        else
+            echo "NOT signed by the certificate: $file"
+            sed 's/^/   /' "$work/verify.log"
+            status=1
+        fi
+    done
+    return "$status"
 }
 
 case ${1:-} in
@@ -70,25 +93,18 @@ case ${1:-} in
         fi
         ;;
     --given) certificate_given ;;
-    --certificate)
-        out=${2:?usage: scripts/windows/sign.sh --certificate OUT}
-        certificate_given || die "no certificate given"
-        if [[ -n $pkcs12 ]]; then
-            openssl pkcs12 -in "$pkcs12" -passin fd:3 -nokeys -clcerts -out "$out" \
-                3< <(printf %s "${VELMARIS_SIGN_PASSWORD:-}") 2>/dev/null ||
-                die "could not read the certificate from $pkcs12 (a wrong VELMARIS_SIGN_PASSWORD?)"
-        else
-            openssl x509 -in "$cert" -out "$out" 2>/dev/null ||
-                openssl x509 -inform DER -in "$cert" -out "$out" 2>/dev/null ||
-                die "$cert is no certificate openssl can read"
-        fi
+    --verify)
+        shift
+        (($#)) || die "--verify needs the files to check"
+        certificate_given || die "no certificate given to check the signatures against"
+        verify "$@"
         ;;
-    "" | -*) echo "usage: scripts/windows/sign.sh FILE... | --status | --given | --certificate OUT" >&2; exit 2 ;;
+    "" | -*) echo "usage: scripts/windows/sign.sh FILE... | --status | --given | --verify FILE..." >&2; exit 2 ;;
     *)
         certificate_given || exit 0
         for file in "$@"; do
             [[ -f $file ]] || die "no file $file to sign"
-            sign_one "$file"
+            sign "$file"
         done
         ;;
 esac

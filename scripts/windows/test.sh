@@ -77,41 +77,30 @@ for run in "${runs[@]}"; do
     rm -rf "$work"
     unset WINEPREFIX WINEDEBUG
 done
-# Given the maker's certificate, what a user gets is signed by it: the program in the zip, the
-# installer, and what the installer installs (the program, and the uninstaller NSIS wrote and
-# signed inside the installer's build), checked against VELMARIS_SIGN_CAFILE, by default the
-# signing certificate itself (a self-signed one is its own root, as CI's throwaway one is). The
-# suites above and tst_wine run the same signed files. Counted as one more suite.
+# Given the maker's certificate, what a user gets is signed by it (scripts/windows/sign.sh
+# --verify): the program in the zip, the installer, and what the installer installs (the
+# program, and the uninstaller NSIS wrote and signed inside the installer's build). The suites
+# above and tst_wine run the same signed files. Counted as one more suite.
 check_signatures() {
-    local work ca setup installed file status=0
+    local work setup installed status=0 rc=0
     work=$(mktemp -d)
-    ca=${VELMARIS_SIGN_CAFILE:-$work/certificate.pem}
-    [[ -n ${VELMARIS_SIGN_CAFILE:-} ]] || "$root/scripts/windows/sign.sh" --certificate "$ca"
     setup=$(ls "$build"/velmaris-monitor-*-win64-setup.exe)
     unzip -q -d "$work/zip" "$build"/velmaris-monitor-*-win64.zip velmaris-monitor.exe
     cp -a "$base" "$work/prefix"
     # The installer, silent, in a prefix and a network namespace of its own.
-    local rc=0
     WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe,mscoree,mshtml=d" \
         timeout 120 "$root/tests/run/in-netns.sh" "$root/tests/run/with-x.sh" \
         sh -c '"$1" "$2" /S && wineserver -w' run "$wine64" "$setup" || rc=$?
     installed=$(find "$work/prefix/drive_c/users" -type d -path '*/AppData/Local/Programs/velmaris-monitor')
+    echo "== signatures"
     if ((rc != 0)) || [[ -z $installed ]]; then
-        echo "== signatures: the signed installer did not install (status $rc; 124: gave up after 120 s)"
+        echo "the signed installer did not install (status $rc; 124: gave up after 120 s)"
         status=1
     else
-        for file in "$work/zip/velmaris-monitor.exe" "$setup" "$installed/velmaris-monitor.exe" \
-            "$installed/uninstall.exe"; do
-            if osslsigncode verify -CAfile "$ca" -in "$file" >"$work/verify.log" 2>&1; then
-                echo "== signed by the certificate: ${file#"$work/"}"
-            else
-                echo "== NOT signed by the certificate: ${file#"$work/"}"
-                sed 's/^/   /' "$work/verify.log"
-                status=1
-            fi
-        done
+        "$root/scripts/windows/sign.sh" --verify "$work/zip/velmaris-monitor.exe" "$setup" \
+            "$installed/velmaris-monitor.exe" "$installed/uninstall.exe" || status=1
         cmp "$work/zip/velmaris-monitor.exe" "$installed/velmaris-monitor.exe" ||
-            { echo "== the installer's program is not the zip's"; status=1; }
+            { echo "the installer's program is not the zip's"; status=1; }
     fi
     rm -rf "$work"
     if ((status == 0)); then passed=$((passed + 1)); else failed=$((failed + 1)); fi

@@ -44,8 +44,8 @@ check_release() {
     # Each file once, by its name alone, and its sum right.
     if [[ -f $dir/SHA256SUMS ]]; then
         for name in "${files[@]}"; do
-            (($(awk -v name="$name" '$0 ~ /^[0-9a-f]{64}  / && substr($0, 67) == name' \
-                "$dir/SHA256SUMS" | wc -l) == 1)) ||
+            (($(awk -v name="$name" 'substr($0, 1, 64) ~ /^[0-9a-f]+$/ &&
+                substr($0, 65, 2) == "  " && substr($0, 67) == name' "$dir/SHA256SUMS" | wc -l) == 1)) ||
                 fault "SHA256SUMS does not list $name once, as sha256sum writes it"
         done
         (($(wc -l <"$dir/SHA256SUMS") == ${#files[@]})) || fault "SHA256SUMS has lines for other files"

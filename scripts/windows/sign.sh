@@ -19,6 +19,10 @@ set -euo pipefail
 . "$(dirname "$0")/../lib.sh"
 
 pkcs12=${VELMARIS_SIGN_PKCS12:-} cert=${VELMARIS_SIGN_CERT:-} key=${VELMARIS_SIGN_KEY:-}
+# The name and web page the signature shows, as the identity says them (cmake/identity.cmake).
+identity=$(dirname "$0")/../../cmake/identity.cmake
+display_name=$(sed -n 's/^set(VELMARIS_DISPLAY_NAME "\([^"]*\)").*/\1/p' "$identity")
+homepage=$(sed -n 's/^set(VELMARIS_HOMEPAGE \([^ )]*\)).*/\1/p' "$identity")
 
 # Whether a certificate is given; ends the script (status 2) on one given by halves or on files
 # that cannot be read, so that a maker's mistake never passes for "unsigned".
@@ -52,8 +56,9 @@ sign() {
     [[ -z ${VELMARIS_SIGN_TIMESTAMP:-} ]] || with+=(-ts "$VELMARIS_SIGN_TIMESTAMP")
     [[ -n ${SOURCE_DATE_EPOCH:-} ]] || die "SOURCE_DATE_EPOCH is not set: the signature's time would be today's"
     rm -f "$signed"
-    osslsigncode sign "${with[@]}" "${password[@]}" -h sha256 -n "Monitor de Red - VELMARIS" \
-        -i https://velmaris.com -time "$SOURCE_DATE_EPOCH" -in "$file" -out "$signed" \
+    [[ -n $display_name && -n $homepage ]] || die "no VELMARIS_DISPLAY_NAME or VELMARIS_HOMEPAGE in $identity"
+    osslsigncode sign "${with[@]}" "${password[@]}" -h sha256 -n "$display_name" -i "$homepage" \
+        -time "$SOURCE_DATE_EPOCH" -in "$file" -out "$signed" \
         >"$work/sign.log" 2>&1 || { cat "$work/sign.log" >&2; die "could not sign $file (above: osslsigncode's reason)"; }
     cat "$signed" >"$file"
 }
@@ -77,7 +82,8 @@ verify() {
             echo "signed by the certificate: $file"
         else
             echo "NOT signed by the certificate: $file"
-            sed 's/^/   /' "$work/verify.log"
+            # osslsigncode's reason, and whose signature it is, if any.
+            grep -E 'No signature|Error|error|Subject:' "$work/verify.log" | sed 's/^[[:space:]]*/   /' | awk '!seen[$0]++' || :
             status=1
         fi
     done

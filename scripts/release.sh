@@ -87,6 +87,8 @@ while (($#)); do
 done
 [[ -n $out || -n $check ]] || die "$usage"
 [[ -z $out || -z $check ]] || die "$usage"
+# What the checks read the files with (the builds install their own).
+"$root/scripts/install-packages.sh" osslsigncode openssl unzip xz-utils
 make_temp_dir work "${TMPDIR:-/var/tmp}/velmaris-release.XXXXXX"
 if [[ -n $check ]]; then
     [[ -d $check ]] || die "no folder $check"

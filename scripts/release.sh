@@ -96,6 +96,9 @@ if [[ -n $check ]]; then
     exit
 fi
 
+# What a user downloads is readable by all, and the builds' files too (lintian reads the .deb's
+# as a user), whatever the maker's own umask.
+umask 022
 # A release is of a commit: the files built from clones of HEAD would not hold the tree's edits.
 [[ -z $(git -C "$root" status --porcelain --untracked-files=no) ]] ||
     die "the working tree differs from HEAD (git status): commit or stash first, a release is made of a commit"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The same commit gives the same bytes: each artefact (the release: every file a user downloads)
-# is built twice from HEAD, in two folders of different paths (the second with another umask
-# and time zone), and the two compared, every file.
+# is built twice from HEAD, in two folders of different paths (the second in another time zone;
+# the release sets its own umask), and the two compared, every file.
 #   scripts/reproducible.sh [ARTEFACT[=DIR]...]     (default: every artefact below)
 # An artefact is a function build_NAME DIR that builds it from HEAD (as committed) in DIR and
 # leaves the files to compare in DIR/out; the builds' SOURCE_DATE_EPOCH is the commit's time.
@@ -58,7 +58,7 @@ for artefact in "${artefacts[@]}"; do
         echo "== $name: two builds"
         "build_$name" "$first" >"$work/$name-1.log" 2>&1 || { cat "$work/$name-1.log" >&2; exit 1; }
     fi
-    (umask 0027 && TZ=Pacific/Kiritimati "build_$name" "$second") >"$work/$name-2.log" 2>&1 ||
+    TZ=Pacific/Kiritimati "build_$name" "$second" >"$work/$name-2.log" 2>&1 ||
         { cat "$work/$name-2.log" >&2; exit 1; }
     if ! diff <(cd "$first/out" && ls -A) <(cd "$second/out" && ls -A) >&2; then
         echo "   the builds made different files (above)" >&2

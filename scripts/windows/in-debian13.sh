@@ -10,14 +10,15 @@
 # afterwards. The clone (and ../shared beside it, read-only) appear in the system at the same
 # paths, so what the command writes into the clone stays. The mounts live in a mount namespace
 # of their own: nothing outside sees them, and removing the system cannot reach through them.
-# The command finds VELMARIS_DEBIAN13=1 set, so that the Windows scripts do not enter again.
+# The command finds VELMARIS_DEBIAN13=1 set, so that the Windows scripts do not enter again, and
+# the maker's signing variables (scripts/windows/sign.sh), their files mounted read-only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 self=$root/scripts/windows/in-debian13.sh
 # The maker's certificate for signing the Windows files (scripts/windows/sign.sh), passed on: its
 # files appear in the system at the same paths, read-only.
 signing_files=(VELMARIS_SIGN_PKCS12 VELMARIS_SIGN_CERT VELMARIS_SIGN_KEY VELMARIS_SIGN_CAFILE)
-signing=("${signing_files[@]}" VELMARIS_SIGN_PASSWORD VELMARIS_SIGN_TIMESTAMP)
+signing=("${signing_files[@]}" VELMARIS_SIGN_TIMESTAMP)
 . "$root/scripts/unpacked-system.sh"
 
 # Inside the mount namespace: SYS is the unpacked system; COMMAND runs there as root.
@@ -47,8 +48,16 @@ if [[ ${1:-} == --inside ]]; then
         [[ -e $sys$file ]] || touch "$sys$file"
         mount --bind -o ro "$file" "$sys$file"
     done
-    exec chroot "$sys" /usr/bin/env -i "${env[@]}" bash -c \
-        'mkdir -p -m 700 "$XDG_RUNTIME_DIR" && cd "$0" && exec "$@"' "$root" "$@"
+    # The signing password in a file of the system's, read and removed as the command starts:
+    # on chroot's command line ps would show it.
+    password=/root/.velmaris-sign-password
+    rm -f "$sys$password"
+    [[ -z ${VELMARIS_SIGN_PASSWORD:-} ]] ||
+        (umask 077 && printf %s "$VELMARIS_SIGN_PASSWORD" >"$sys$password")
+    exec chroot "$sys" /usr/bin/env -i "${env[@]}" bash -c '
+        mkdir -p -m 700 "$XDG_RUNTIME_DIR" && cd "$1" || exit
+        if [[ -f $0 ]]; then VELMARIS_SIGN_PASSWORD=$(cat "$0") && export VELMARIS_SIGN_PASSWORD && rm "$0" || exit; fi
+        shift && exec "$@"' "$password" "$root" "$@"
 fi
 
 (($#)) || { echo "usage: scripts/windows/in-debian13.sh COMMAND [ARG...] | --prepare" >&2; exit 2; }

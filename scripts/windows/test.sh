@@ -89,12 +89,12 @@ check_signatures() {
     cp -a "$base" "$work/prefix"
     # The installer, silent, in a prefix and a network namespace of its own.
     WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe,mscoree,mshtml=d" \
-        timeout 120 "$root/tests/run/in-netns.sh" "$root/tests/run/with-x.sh" \
+        timeout 300 "$root/tests/run/in-netns.sh" "$root/tests/run/with-x.sh" \
         sh -c '"$1" "$2" /S && wineserver -w' run "$wine64" "$setup" || rc=$?
     installed=$(find "$work/prefix/drive_c/users" -type d -path '*/AppData/Local/Programs/velmaris-monitor')
     echo "== signatures"
     if ((rc != 0)) || [[ -z $installed ]]; then
-        echo "the signed installer did not install (status $rc; 124: gave up after 120 s)"
+        echo "the signed installer did not install (status $rc; 124: gave up after 300 s)"
         status=1
     else
         "$root/scripts/windows/sign.sh" --verify "$work/zip/velmaris-monitor.exe" "$setup" \

@@ -60,15 +60,19 @@ check_release() {
         [[ $(dpkg-deb -f "$deb" Package Version 2>&1 | sed 's/^[A-Za-z]*: //' | paste -sd' ') == "$want" ]] ||
             fault "${deb##*/} is not $want inside (dpkg-deb -f: $(dpkg-deb -f "$deb" Package Version 2>&1 | paste -sd' '))"
     done
-    [[ ! -f $dir/$source ]] ||
-        tar -xOJf "$dir/$source" "velmaris-monitor-$version/CMakeLists.txt" 2>/dev/null |
-        grep -qx "project(velmaris-monitor VERSION $version" ||
-        fault "$source does not hold velmaris-monitor-$version/ with that version's CMakeLists.txt"
-    if [[ -f $dir/$zip ]] && ! unzip -q -d "$work/zip" "$dir/$zip" velmaris-monitor.exe 2>/dev/null; then
-        fault "$zip holds no velmaris-monitor.exe"
-    elif "$root/scripts/windows/sign.sh" --given; then
-        "$root/scripts/windows/sign.sh" --verify "$work/zip/velmaris-monitor.exe" "$dir/$setup" ||
-            fault "the Windows files are not all signed by the certificate given (above)"
+    if [[ -f $dir/$source ]]; then
+        local top
+        top=$(tar -xOJf "$dir/$source" "velmaris-monitor-$version/CMakeLists.txt" 2>/dev/null) || top=''
+        grep -qx "project(velmaris-monitor VERSION $version" <<<"$top" ||
+            fault "$source does not hold velmaris-monitor-$version/ with that version's CMakeLists.txt"
+    fi
+    if [[ -f $dir/$zip ]]; then
+        if ! unzip -q -d "$work/zip" "$dir/$zip" velmaris-monitor.exe 2>/dev/null; then
+            fault "$zip holds no velmaris-monitor.exe"
+        elif "$root/scripts/windows/sign.sh" --given; then
+            "$root/scripts/windows/sign.sh" --verify "$work/zip/velmaris-monitor.exe" "$dir/$setup" ||
+                fault "the Windows files are not all signed by the certificate given (above)"
+        fi
     fi
     rm -rf "$work/zip"
     ((faults == 0)) || { echo "release: $faults fault(s) in $dir" >&2; return 1; }
@@ -90,6 +94,7 @@ done
 # What the checks read the files with (the builds install their own).
 "$root/scripts/install-packages.sh" osslsigncode openssl unzip xz-utils
 make_temp_dir work "${TMPDIR:-/var/tmp}/velmaris-release.XXXXXX"
+"$root/scripts/windows/sign.sh" --status  # and a certificate given by halves ends here
 if [[ -n $check ]]; then
     [[ -d $check ]] || die "no folder $check"
     check_release "$check"
@@ -103,7 +108,6 @@ umask 022
 [[ -z $(git -C "$root" status --porcelain --untracked-files=no) ]] ||
     die "the working tree differs from HEAD (git status): commit or stash first, a release is made of a commit"
 [[ ! -e $out || -z $(ls -A "$out") ]] || die "$out is not empty: a release folder holds the release alone"
-"$root/scripts/windows/sign.sh" --status
 commit=$(git -C "$root" rev-parse HEAD)
 echo "== the release of $version, from $commit"
 
@@ -136,7 +140,7 @@ builds=()
 pids=()
 for build in "${builds[@]}"; do
     read -r what release <<<"$build"
-    echo "== building: $what ${release:-}"
+    echo "== building: $what${release:+ $release}"
     "build_$what" ${release:+"$release"} >"$work/${release:-$what}.log" 2>&1 &
     pids+=($!)
     kill_on_exit "$!"
@@ -145,11 +149,11 @@ failed=()
 for i in "${!pids[@]}"; do
     read -r what release <<<"${builds[i]}"
     if wait "${pids[i]}"; then
-        echo "== built: $what ${release:-}"
+        echo "== built: $what${release:+ $release}"
     else
-        echo "== FAILED: $what ${release:-}; the end of its log:" >&2
+        echo "== FAILED: $what${release:+ $release}; the end of its log:" >&2
         tail -n 40 "$work/${release:-$what}.log" >&2
-        failed+=("$what ${release:-}")
+        failed+=("$what${release:+ $release}")
     fi
 done
 ((${#failed[@]} == 0)) || die "not built: ${failed[*]}"

@@ -93,9 +93,9 @@ verify() {
 case ${1:-} in
     --status)
         if certificate_given; then
-            echo "signing the Windows files with ${pkcs12:-$cert}${VELMARIS_SIGN_TIMESTAMP:+, timestamped by $VELMARIS_SIGN_TIMESTAMP}"
+            echo "the Windows files: signed with ${pkcs12:-$cert}${VELMARIS_SIGN_TIMESTAMP:+, timestamped by $VELMARIS_SIGN_TIMESTAMP}"
         else
-            echo "not signing the Windows files: no certificate given (VELMARIS_SIGN_PKCS12, or VELMARIS_SIGN_CERT and VELMARIS_SIGN_KEY)"
+            echo "the Windows files: unsigned, no certificate given (VELMARIS_SIGN_PKCS12, or VELMARIS_SIGN_CERT and VELMARIS_SIGN_KEY)"
         fi
         ;;
     --given) certificate_given ;;

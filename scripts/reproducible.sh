@@ -7,7 +7,7 @@
 # leaves the files to compare in DIR/out; the builds' SOURCE_DATE_EPOCH is the commit's time.
 # ARTEFACT=DIR takes the files of a first build that another command already made from HEAD
 # (CI's: release=the folder of its scripts/release.sh) and builds only the second here, never
-# through a compiler cache. A file that differs is named, and so is what differs inside it.
+# through a compiler cache. A file that differs is named, and what differs inside a .deb or zip.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 

@@ -37,10 +37,11 @@ if [[ ${1:-} == --inside ]]; then
                    build-essential dpkg-dev debhelper lintian &&
                    apt-get build-dep -y -qq --no-install-recommends $profile ./"
     } 9>"$archives/.velmaris-lock"
-    in_system "dpkg-buildpackage -us -uc $profile"
+    # -sa: the orig tarball goes in the upload, as for a version an archive has not seen.
+    in_system "dpkg-buildpackage -us -uc -sa $profile"
     # lintian as a user: the whole upload (.changes: the .dsc, the .buildinfo and the .deb).
     chroot --userspec=nobody:nogroup "$sys" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/tmp \
-        LANG=C.UTF-8 lintian --fail-on error,warning /build/velmaris-monitor_*.changes
+        LANG=C.UTF-8 bash -c 'lintian --fail-on error,warning /build/velmaris-monitor_*.changes'
     exit 0
 fi
 

@@ -205,15 +205,17 @@ purge_leaves_nothing() {
     logged purge "apt-get purge" "DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq $package"
     local path left=()
     while read -r path; do
+        [[ $path == /?* && $path != /. ]] || continue
         [[ -e $sys$path || -L $sys$path ]] || continue
         chroot "$sys" dpkg-query -S "$path" >/dev/null 2>&1 || left+=("$path")
     done <"$FRESH_LOG/files"
-    # The home folder holds the user's own config.json, /tmp the package file itself.
+    # Not searched: the home folder (the user's own config.json), /tmp (the package file
+    # itself) and what is mounted from outside.
+    local skip=(/proc /sys /dev /tmp /var/cache/apt/archives "$home" ${FRESH_CCACHE:+"$FRESH_CCACHE"}) prune=()
+    for path in "${skip[@]}"; do prune+=(-path "$sys$path" -prune -o); done
     while read -r path; do
         left+=("${path#"$sys"}")
-    done < <(find "$sys" -xdev \( -path "$sys/proc" -o -path "$sys/sys" -o -path "$sys/dev" \
-                 -o -path "$sys/tmp" -o -path "$sys/var/cache/apt/archives" -o -path "$sys$home" \) -prune \
-                 -o -name "*velmaris*" -print)
+    done < <(find "$sys" "${prune[@]}" -name "*velmaris*" -print)
     if chroot "$sys" dpkg-query -s "$package" >/dev/null 2>&1; then
         left+=("dpkg's record: $(chroot "$sys" dpkg-query -W -f='${db:Status-Abbrev}' "$package")")
     fi

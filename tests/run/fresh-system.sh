@@ -215,7 +215,7 @@ purge_leaves_nothing() {
     for path in "${skip[@]}"; do prune+=(-path "$sys$path" -prune -o); done
     while read -r path; do
         left+=("${path#"$sys"}")
-    done < <(find "$sys" "${prune[@]}" -name "*velmaris*" -print)
+    done < <(find "$sys" -mindepth 1 "${prune[@]}" -name "*velmaris*" -print)
     if chroot "$sys" dpkg-query -s "$package" >/dev/null 2>&1; then
         left+=("dpkg's record: $(chroot "$sys" dpkg-query -W -f='${db:Status-Abbrev}' "$package")")
     fi

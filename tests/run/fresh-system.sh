@@ -210,11 +210,13 @@ purge_leaves_nothing() {
         chroot "$sys" dpkg-query -S "$path" >/dev/null 2>&1 || left+=("$path")
     done <"$FRESH_LOG/files"
     # Not searched: the home folder (the user's own config.json), /tmp (the package file
-    # itself) and what is mounted from outside.
+    # itself) and what is mounted from outside (the compiler cache's folder, and those made
+    # to mount it on).
     local skip=(/proc /sys /dev /tmp /var/cache/apt/archives "$home" ${FRESH_CCACHE:+"$FRESH_CCACHE"}) prune=()
     for path in "${skip[@]}"; do prune+=(-path "$sys$path" -prune -o); done
     while read -r path; do
-        left+=("${path#"$sys"}")
+        path=${path#"$sys"}
+        [[ -n ${FRESH_CCACHE:-} && $FRESH_CCACHE == "$path"/* ]] || left+=("$path")
     done < <(find "$sys" -mindepth 1 "${prune[@]}" -name "*velmaris*" -print)
     if chroot "$sys" dpkg-query -s "$package" >/dev/null 2>&1; then
         left+=("dpkg's record: $(chroot "$sys" dpkg-query -W -f='${db:Status-Abbrev}' "$package")")

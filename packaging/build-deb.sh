@@ -107,6 +107,10 @@ if ((status)); then
     die "the build for $release failed ($status): the end of its output is above"
 fi
 sed -n '/^[EWIPNXO]: /p' "$work/build.log"  # lintian's tags (none an error or a warning)
+# A compiler's, CMake's or dpkg's warning is a fault in the package's build as in any other.
+if grep -E 'warning:|CMake Warning' "$work/build.log" >&2; then
+    die "warnings while building for $release (above)"
+fi
 files=()
 for file in "$build"/velmaris-monitor_*; do
     cp "$file" "$dir/"

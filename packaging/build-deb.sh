@@ -17,6 +17,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/lib.sh"
 . "$root/scripts/unpacked-system.sh"
 usage="usage: packaging/build-deb.sh bookworm|trixie DIR"
+# What is made here (the build folder, the package's files) is for lintian to read as a user
+# and for apt to install, whatever the caller's umask.
+umask 022
 
 # Inside the mount namespace: BUILD_SYS is the unpacked system, the source package's files in
 # its /build. Each step runs in it as root with nothing of this machine's environment.

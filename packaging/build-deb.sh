@@ -70,6 +70,14 @@ top=$(head -n1 <<<"$changelog")
 packaged=$(sed -n '1s/^velmaris-monitor (\([^)]*\)-[^-)]*) .*/\1/p' <<<"$top")
 [[ $packaged == "$version" ]] ||
     die "debian/changelog's latest entry is for ${packaged:-?} ($top), CMakeLists.txt says $version: add an entry for $version"
+# debian/control says who the program is as cmake/identity.cmake does, which is said once.
+identity=$(git -C "$root" show HEAD:cmake/identity.cmake)
+control=$(git -C "$root" show HEAD:debian/control)
+said() { sed -n "s/^set($1 \([^ )]*\)).*/\1/p" <<<"$identity"; }
+for field in "Source: $(said VELMARIS_EXECUTABLE)" "Package: $(said VELMARIS_EXECUTABLE)" \
+    "Maintainer: $(said VELMARIS_ORGANIZATION) <$(said VELMARIS_CONTACT)>" "Homepage: $(said VELMARIS_HOMEPAGE)"; do
+    grep -qxF "$field" <<<"$control" || die "debian/control lacks \"$field\", as cmake/identity.cmake says it"
+done
 debian_version=$(sed -n '1s/^velmaris-monitor (\([^)]*\)).*/\1/p' <<<"$top")~$suffix
 maintainer=$(sed -n '0,/^ -- /s/^ -- \(.*>\)  .*/\1/p' <<<"$changelog")
 export SOURCE_DATE_EPOCH

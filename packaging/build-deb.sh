@@ -119,7 +119,7 @@ if ((status)); then
 fi
 sed -n '/^[EWIPNXO]: /p' "$work/build.log"  # lintian's tags (none an error or a warning)
 # A compiler's, CMake's or dpkg's warning is a fault in the package's build as in any other.
-if grep -E 'warning:|CMake Warning' "$work/build.log" >&2; then
+if grep -E -A 4 'warning:|CMake Warning' "$work/build.log" >&2; then
     die "warnings while building for $release (above)"
 fi
 files=()

@@ -11,7 +11,8 @@
 # source package and the .deb, and lintian checks both (any error or warning fails). Debian 12,
 # which has no LayerShellQt for Qt 6, builds with the profile pkg.velmaris-monitor.no-layer-shell.
 # SOURCE_DATE_EPOCH is the commit's time and the build's path is the same in every run: the same
-# commit gives the same .deb bytes. Needs root (debootstrap, mounts, chroot).
+# commit gives the same .deb bytes. BUILD_JOBS: the build's parallel jobs (default 4). Needs root
+# (debootstrap, mounts, chroot).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 . "$root/scripts/lib.sh"
@@ -123,8 +124,11 @@ if grep -E -A 4 'warning:|CMake Warning' "$work/build.log" >&2; then
     die "warnings while building for $release (above)"
 fi
 files=()
+# Each file whole or not at all: the two releases' builds may share DIR, and both leave the
+# same orig tarball there.
 for file in "$build"/velmaris-monitor_*; do
-    cp "$file" "$dir/"
+    cp "$file" "$dir/.$(basename "$file").part"
+    mv "$dir/.$(basename "$file").part" "$dir/$(basename "$file")"
     files+=("$(basename "$file")")
 done
 printf '   %s\n' "${files[@]}"

@@ -183,6 +183,12 @@ run_deb() {
     echo "   Exec=$command"
     shows_window "the program" "$command" 120
     quiet_start
+    # A program built with layer-shell is a layer surface through Qt's Wayland platform, which
+    # its libraries do not bring: the package must (under X, as here, nothing else needs it).
+    if chroot "$sys" ldd /usr/bin/velmaris-monitor | grep -q liblayershellqtinterface &&
+        ! compgen -G "$sys/usr/lib/*/qt6/plugins/platforms/libqwayland*.so" >/dev/null; then
+        die "the program has layer-shell, but the package brings no Qt Wayland platform"
+    fi
     # The rows need the system's ping, which the package brings: on the user's PATH, and
     # answering loopback. It answers as root here: whether a user may open its socket is the
     # booted system's setting (on Debian 13 from linux-sysctl-defaults, which ping recommends

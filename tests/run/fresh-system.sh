@@ -185,7 +185,9 @@ run_deb() {
     quiet_start
     # A program built with layer-shell is a layer surface through Qt's Wayland platform, which
     # its libraries do not bring: the package must (under X, as here, nothing else needs it).
-    if chroot "$sys" ldd /usr/bin/velmaris-monitor | grep -q liblayershellqtinterface &&
+    local libraries
+    libraries=$(chroot "$sys" ldd /usr/bin/velmaris-monitor)
+    if grep -q liblayershellqtinterface <<<"$libraries" &&
         ! compgen -G "$sys/usr/lib/*/qt6/plugins/platforms/libqwayland*.so" >/dev/null; then
         die "the program has layer-shell, but the package brings no Qt Wayland platform"
     fi

@@ -187,7 +187,7 @@ run_deb() {
     # its libraries do not bring: the package must (under X, as here, nothing else needs it).
     local libraries
     libraries=$(chroot "$sys" ldd /usr/bin/velmaris-monitor)
-    if grep -q liblayershellqtinterface <<<"$libraries" &&
+    if grep -q libLayerShellQtInterface <<<"$libraries" &&
         ! compgen -G "$sys/usr/lib/*/qt6/plugins/platforms/libqwayland*.so" >/dev/null; then
         die "the program has layer-shell, but the package brings no Qt Wayland platform"
     fi

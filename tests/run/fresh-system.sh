@@ -10,7 +10,8 @@
 # With --deb alone there is no clone: apt installs the package FILE (as root), and the installed
 # desktop entry's command starts the program (as root, or with --user as a user) in the home
 # folder, as a desktop's menu does, where a config.json waits; its window must appear and stay
-# up. apt-get purge then removes it, and nothing of it may be left. With --suite and --deb (Debian
+# up, and a layer-shell build must have brought Qt's Wayland platform. apt-get purge then
+# removes it, and nothing of it may be left. With --suite and --deb (Debian
 # 13, whose build has layer-shell), once the suites have passed, FILE is installed and the suite's
 # sway check, tst_layer_shell, runs on the installed program: its window in sway's top layer.
 #

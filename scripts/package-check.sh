@@ -1,21 +1,28 @@
 #!/usr/bin/env bash
-# Builds the .deb, checks it with lintian (any error or warning fails), installs it on this
-# machine with apt, and starts the installed program under Xvfb in a folder with a
-# configuration: its window must appear and it must exit cleanly.
+# The .deb of this machine's Debian release, installed here with apt: its files in place, and
+# the installed program started under Xvfb in a folder with a configuration: its window must
+# appear and it must exit cleanly.
+#   scripts/package-check.sh [DEB_DIR]
+# The .deb is packaging/build-deb.sh's, built from HEAD into a folder of the check's own, or taken
+# from DEB_DIR, where that command already built it from HEAD (CI: the fresh systems'); that
+# build checks it with lintian (any error or warning fails).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$root/build}
+. "$root/scripts/lib.sh"
 "$root/scripts/setup.sh"
 "$root/scripts/build.sh"
-(cd "$build" && cpack -G DEB >/dev/null)
-deb=$(ls "$build"/velmaris-monitor_*_*.deb | head -n1)
-# Debian's policy checker: an error or a warning fails; its informational tags are advice.
-"$root/scripts/install-packages.sh" lintian
-echo "== lintian $(basename "$deb")"
-lintian --fail-on error,warning "$deb"
-echo "== installing $(basename "$deb")"
 sudo=()
 [[ $(id -u) -eq 0 ]] || sudo=(sudo)
+. /etc/os-release
+if (($#)); then
+    debs=$1
+else
+    make_temp_dir debs /var/tmp/velmaris-package-check.XXXXXX
+    "${sudo[@]}" "$root/packaging/build-deb.sh" "$VERSION_CODENAME" "$debs"
+fi
+deb=$(ls "$debs"/velmaris-monitor_*~deb"${VERSION_ID}"u1_amd64.deb) || die "no .deb for Debian $VERSION_ID in $debs"
+echo "== installing $(basename "$deb")"
 # Another apt (a system timer, another run on this machine) may hold the lock a moment: wait.
 "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq -o DPkg::Lock::Timeout=300 \
     --reinstall "$deb" >/dev/null
@@ -34,6 +41,7 @@ for f in /usr/bin/velmaris-monitor /usr/share/applications/com.velmaris.monitor.
     /usr/share/icons/hicolor/48x48/apps/com.velmaris.monitor.png \
     /usr/share/doc/velmaris-monitor/examples/config.json \
     /usr/share/doc/velmaris-monitor/copyright /usr/share/doc/velmaris-monitor/changelog.gz \
+    /usr/share/doc/velmaris-monitor/changelog.Debian.gz \
     /usr/share/man/man1/velmaris-monitor.1.gz; do
     [[ -e $f ]] || { echo "missing after install: $f" >&2; exit 1; }
 done

@@ -1,23 +1,24 @@
 #!/usr/bin/env bash
-# The same commit gives the same bytes: each artefact (the .deb; the Windows zip and installer)
-# is built twice from HEAD, in two folders
-# of different paths (the second with another umask and time zone), and the two compared.
+# The same commit gives the same bytes: each artefact (the release: every file a user downloads)
+# is built twice from HEAD, in two folders of different paths (the second in another time zone;
+# the release sets its own umask), and the two compared, every file.
 #   scripts/reproducible.sh [ARTEFACT[=DIR]...]     (default: every artefact below)
 # An artefact is a function build_NAME DIR that builds it from HEAD (as committed) in DIR and
 # leaves the files to compare in DIR/out; the builds' SOURCE_DATE_EPOCH is the commit's time.
 # ARTEFACT=DIR takes the files of a first build that another command already made from HEAD
-# (CI's: deb=the folder tests/run/fresh-systems.sh built the .deb in, windows=the build-windows
-# folder of the README's test command) and builds only the second here, never through a
-# compiler cache.
+# (CI's: release=the folder of its scripts/release.sh) and builds only the second here, never
+# through a compiler cache. A file that differs is named, and what differs inside a .deb or zip.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
-build_deb() {
-    "$root/packaging/build-deb.sh" "$1/deb"
-    mkdir -p "$1/out"
-    mv "$1"/deb/velmaris-monitor_*.deb "$1/out/"
+# The release (scripts/release.sh): both .debs, the Windows zip and installer (signed when the
+# environment gives the maker's certificate: the same key gives the same signature), the source
+# tarball and SHA256SUMS. Its work folder lies under DIR, so that the two builds' paths differ.
+build_release() {
+    mkdir -p "$1/tmp"
+    TMPDIR=$1/tmp "$root/scripts/release.sh" "$1/out"
 }
-given_deb() { ls "$1"/velmaris-monitor_*.deb; }
+given_release() { ls -d "$1"/*; }
 
 # What differs inside a .deb: its members' list (modes, owners, times) and their checksums.
 explain_deb() {
@@ -26,18 +27,6 @@ explain_deb() {
     diff <(dpkg-deb --ctrl-tarfile "$a" | $sums) <(dpkg-deb --ctrl-tarfile "$b" | $sums) >&2 || :
 }
 
-# The Windows zip and installer, from a clone of HEAD with the Qt for Windows beside it as
-# beside this clone (scripts/windows/build.sh, in its Debian 13 system).
-build_windows() {
-    mkdir -p "$1/out"
-    git clone --quiet --no-checkout "$root" "$1/velmaris-monitor"
-    git -C "$1/velmaris-monitor" checkout --quiet --detach "$(git -C "$root" rev-parse HEAD)"
-    ln -s "$(cd "$root/.." && pwd)/shared" "$1/shared"
-    "$1/velmaris-monitor/scripts/windows/build.sh" --no-tests
-    mv "$1"/velmaris-monitor/build-windows/velmaris-monitor-*-win64{.zip,-setup.exe} "$1/out/"
-}
-given_windows() { ls "$1"/velmaris-monitor-*-win64{.zip,-setup.exe}; }
-
 # What differs inside a zip: its entries (sizes, dates, modes, checksums).
 explain_zip() {
     diff <(unzip -Z -l "$1" | tail -n +2) <(unzip -Z -l "$2" | tail -n +2) >&2 || :
@@ -45,11 +34,13 @@ explain_zip() {
 }
 
 artefacts=("$@")
-((${#artefacts[@]})) || artefacts=(deb windows)
+((${#artefacts[@]})) || artefacts=(release)
 work=$(mktemp -d /var/tmp/velmaris-reproducible.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 # A compiler cache would hand the second build the first one's objects: it would prove nothing.
 unset CMAKE_CXX_COMPILER_LAUNCHER CMAKE_C_COMPILER_LAUNCHER
+# A timestamp is the server's, of the moment: what is compared is what the commit and key decide.
+unset VELMARIS_SIGN_TIMESTAMP
 status=0
 for artefact in "${artefacts[@]}"; do
     name=${artefact%%=*} given=
@@ -67,7 +58,7 @@ for artefact in "${artefacts[@]}"; do
         echo "== $name: two builds"
         "build_$name" "$first" >"$work/$name-1.log" 2>&1 || { cat "$work/$name-1.log" >&2; exit 1; }
     fi
-    (umask 0027 && TZ=Pacific/Kiritimati "build_$name" "$second") >"$work/$name-2.log" 2>&1 ||
+    TZ=Pacific/Kiritimati "build_$name" "$second" >"$work/$name-2.log" 2>&1 ||
         { cat "$work/$name-2.log" >&2; exit 1; }
     if ! diff <(cd "$first/out" && ls -A) <(cd "$second/out" && ls -A) >&2; then
         echo "   the builds made different files (above)" >&2

@@ -3,6 +3,8 @@
 # (WINDOWS_BUILD_DIR for another folder), then the portable folder (deploy/), the zip and the
 # installer: build-windows/velmaris-monitor-<version>-win64.zip, ...-win64-setup.exe
 #   scripts/windows/build.sh [--no-tests]     (--no-tests: the program and its packages alone)
+# With the maker's certificate in the environment (scripts/windows/sign.sh), the program, the
+# uninstaller and the installer are signed; without one, they are not, and the build says so.
 # Qt 6.8 for Windows comes from ../shared/windows (QT_WIN_ARCHIVE for another archive, or
 # QT_WIN for an unpacked Qt); scripts/windows/build-qt.sh makes that archive from Debian 13's
 # source. Runs in a Debian 13 system (scripts/windows/in-debian13.sh), whose Qt host tools,
@@ -21,6 +23,7 @@ case ${1:-} in
 esac
 build=${WINDOWS_BUILD_DIR:-$root/build-windows}
 "$root/scripts/windows/setup.sh"
+"$root/scripts/windows/sign.sh" --status  # and a certificate given by halves ends here
 if [[ -z ${QT_WIN:-} ]]; then
     QT_WIN=$build/qt
     archive=${QT_WIN_ARCHIVE:-$root/../shared/windows/qt-6.8.2-mingw-w64-x86_64.tar.xz}
@@ -49,7 +52,10 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$build" --parallel
 rm -rf "$build/deploy"
 cmake --install "$build" --prefix "$build/deploy" --strip >/dev/null
-(cd "$build" && cpack >/dev/null)
+# Signed after stripping, which would break the signature; the installer signs its own copy,
+# its uninstaller and itself (packaging/windows/NSIS.template.in).
+"$root/scripts/windows/sign.sh" "$build/deploy/velmaris-monitor.exe"
+(cd "$build" && cpack >"$build/cpack.log" 2>&1) || { cat "$build/cpack.log" >&2; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 zip=$build/velmaris-monitor-$version-win64.zip
 rm -f "$zip"

@@ -10,10 +10,15 @@
 # afterwards. The clone (and ../shared beside it, read-only) appear in the system at the same
 # paths, so what the command writes into the clone stays. The mounts live in a mount namespace
 # of their own: nothing outside sees them, and removing the system cannot reach through them.
-# The command finds VELMARIS_DEBIAN13=1 set, so that the Windows scripts do not enter again.
+# The command finds VELMARIS_DEBIAN13=1 set, so that the Windows scripts do not enter again, and
+# the maker's signing variables (scripts/windows/sign.sh), their files mounted read-only.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 self=$root/scripts/windows/in-debian13.sh
+# The maker's certificate for signing the Windows files (scripts/windows/sign.sh), passed on: its
+# files appear in the system at the same paths, read-only.
+signing_files=(VELMARIS_SIGN_PKCS12 VELMARIS_SIGN_CERT VELMARIS_SIGN_KEY VELMARIS_SIGN_CAFILE)
+signing=("${signing_files[@]}" VELMARIS_SIGN_TIMESTAMP)
 . "$root/scripts/unpacked-system.sh"
 
 # Inside the mount namespace: SYS is the unpacked system; COMMAND runs there as root.
@@ -33,14 +38,32 @@ if [[ ${1:-} == --inside ]]; then
          PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
          DBUS_SESSION_BUS_ADDRESS=disabled: XDG_RUNTIME_DIR=/tmp/xdg-root)
     env+=(VELMARIS_DEBIAN13=1)
-    for name in CI QT_WIN QT_WIN_ARCHIVE WINDOWS_BUILD_DIR SOURCE_DATE_EPOCH; do
+    for name in CI QT_WIN QT_WIN_ARCHIVE WINDOWS_BUILD_DIR SOURCE_DATE_EPOCH "${signing[@]}"; do
         [[ -n ${!name:-} ]] && env+=("$name=${!name}")
     done
-    exec chroot "$sys" /usr/bin/env -i "${env[@]}" bash -c \
-        'mkdir -p -m 700 "$XDG_RUNTIME_DIR" && cd "$0" && exec "$@"' "$root" "$@"
+    for name in "${signing_files[@]}"; do
+        file=${!name:-}
+        [[ -n $file && -f $file ]] || continue
+        mkdir -p "$sys$(dirname "$file")"
+        [[ -e $sys$file ]] || touch "$sys$file"
+        mount --bind -o ro "$file" "$sys$file"
+    done
+    # The signing password in a file of the system's, read and removed as the command starts:
+    # on chroot's command line ps would show it.
+    password=/root/.velmaris-sign-password
+    rm -f "$sys$password"
+    [[ -z ${VELMARIS_SIGN_PASSWORD:-} ]] ||
+        (umask 077 && printf %s "$VELMARIS_SIGN_PASSWORD" >"$sys$password")
+    exec chroot "$sys" /usr/bin/env -i "${env[@]}" bash -c '
+        mkdir -p -m 700 "$XDG_RUNTIME_DIR" && cd "$1" || exit
+        if [[ -f $0 ]]; then VELMARIS_SIGN_PASSWORD=$(cat "$0") && export VELMARIS_SIGN_PASSWORD && rm "$0" || exit; fi
+        shift && exec "$@"' "$password" "$root" "$@"
 fi
 
 (($#)) || { echo "usage: scripts/windows/in-debian13.sh COMMAND [ARG...] | --prepare" >&2; exit 2; }
+for name in "${signing_files[@]}"; do
+    [[ -z ${!name:-} ]] || export "$name=$(realpath -m -- "${!name}")"
+done
 prepare=0
 [[ $1 != --prepare ]] || prepare=1  # only make the system's tarball, if there is none yet
 version=$(. /etc/os-release && echo "${ID:-}-${VERSION_ID:-}")
@@ -88,7 +111,8 @@ inside() {
     begun=$SECONDS
     echo "== Debian 13: installing what the Windows leg needs into a copy of the bare system"
     unpack "$bare"
-    inside bash -c 'scripts/setup.sh x11 && scripts/windows/setup.sh' \
+    # Without the signing files, whose mount points would stay in the tarball.
+    (unset "${signing_files[@]}" && inside bash -c 'scripts/setup.sh x11 && scripts/windows/setup.sh') \
         >"$sys.log" 2>&1 || { tail -n 40 "$sys.log" >&2; rm -f "$sys.log"; exit 1; }
     rm -f "$sys.log" "$cache"/trixie-windows-*.tar
     tar -C "$sys" -cf "$tarball.part" .

@@ -8,6 +8,8 @@ packages=(
     zip nsis wine64 wine locales
     # reading the resources (icon, version) of the built programs, in the tests
     icoutils unzip
+    # signing them (Authenticode) and checking their signatures
+    osslsigncode openssl
 )
 "$(dirname "$0")/../install-packages.sh" "${packages[@]}"
 # Wine takes its locale, and with it the console code page (850), from LANG: es_ES.UTF-8.

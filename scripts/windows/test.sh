@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Windows program's tests under Wine, after scripts/windows/build.sh: the cross-built
 # display-free suites and the Windows ping suite, then the program itself (tests/tst_wine.cpp:
-# window, Wine's ping, Spanish outputs, no console window, exit, tray, installer). Each runs in
+# window, Wine's ping, Spanish outputs, no console window, exit, tray, installer), and, when
+# they are signed, the signatures of what a user gets (the installed uninstaller too). Each runs in
 # a network namespace and a Wine prefix of its own, copied from one made once. Runs in the
 # Debian 13 system the build ran in (scripts/windows/in-debian13.sh): Wine 10.
 set -euo pipefail
@@ -76,6 +77,41 @@ for run in "${runs[@]}"; do
     rm -rf "$work"
     unset WINEPREFIX WINEDEBUG
 done
+# Given the maker's certificate, what a user gets is signed by it (scripts/windows/sign.sh
+# --verify): the program in the zip, the installer, and what the installer installs (the
+# program, and the uninstaller NSIS wrote and signed inside the installer's build). The suites
+# above and tst_wine run the same signed files. Counted as one more suite.
+check_signatures() {
+    local work setup installed status=0 rc=0
+    work=$(mktemp -d)
+    setup=$(ls "$build"/velmaris-monitor-*-win64-setup.exe)
+    unzip -q -d "$work/zip" "$build"/velmaris-monitor-*-win64.zip velmaris-monitor.exe
+    cp -a "$base" "$work/prefix"
+    # The installer, silent, in a prefix and a network namespace of its own.
+    WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="winemenubuilder.exe,mscoree,mshtml=d" \
+        timeout 300 "$root/tests/run/in-netns.sh" "$root/tests/run/with-x.sh" \
+        sh -c '"$1" "$2" /S && wineserver -w' run "$wine64" "$setup" || rc=$?
+    installed=$(find "$work/prefix/drive_c/users" -type d -path '*/AppData/Local/Programs/velmaris-monitor')
+    echo "== signatures"
+    if ((rc != 0)) || [[ -z $installed ]]; then
+        echo "the signed installer did not install (status $rc; 124: gave up after 300 s)"
+        status=1
+    else
+        "$root/scripts/windows/sign.sh" --verify "$work/zip/velmaris-monitor.exe" "$setup" \
+            "$installed/velmaris-monitor.exe" "$installed/uninstall.exe" || status=1
+        cmp "$work/zip/velmaris-monitor.exe" "$installed/velmaris-monitor.exe" ||
+            { echo "the installer's program is not the zip's"; status=1; }
+    fi
+    rm -rf "$work"
+    if ((status == 0)); then passed=$((passed + 1)); else failed=$((failed + 1)); fi
+}
+sign_status=0
+"$root/scripts/windows/sign.sh" --given || sign_status=$?
+case $sign_status in
+    0) check_signatures ;;
+    1) skipped+=("signatures: no certificate given (scripts/windows/sign.sh), the files are unsigned") ;;
+    *) exit 1 ;;
+esac
 echo "== tst_wine: the program under Wine"
 log=$(mktemp)
 rc=0

@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QMenu>
 #include <QPixmapCache>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <atomic>
+#include <optional>
 
 #include <malloc.h>
 
@@ -296,13 +298,23 @@ struct Held {
     qint64 objects = 0, files = 0, threads = 0, bytes = 0;
 };
 
-Held held_now() {
+// Qt's painter spreads its fills over Qt's global thread pool (drawing the icon, the window),
+// and each of the pool's threads (two objects, an eventfd) waits 30 s for more work before it
+// ends. On a busy machine a fill comes while the threads there are still busy, and the pool
+// starts more, up to one a core: no pile-up, but a count of that moment. With them ended (the
+// pool starts them anew on need) what is left is what the rounds kept; a task of the pool's
+// that never ends fails the wait.
+std::optional<Held> held_now() {
     // Deferred deletions first (an icon removed goes so), then whatever they set off.
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
     QPixmapCache::clear();  // Qt's own, bounded: each new icon's pixmaps go into it
+    if (!QThreadPool::globalInstance()->waitForDone(10000)) {
+        qWarning("Qt's thread pool had not finished its work after 10 s");
+        return std::nullopt;
+    }
     Held held;
     held.objects = live_objects;
     held.files = QDir(QStringLiteral("/proc/self/fd"))
@@ -365,11 +377,12 @@ void TrayTest::rounds_of_hiding_pile_nothing_up() {
         return held_now();
     };
     // A round takes a few milliseconds.
-    const Held warm = rounds(100);
-    const Held few = rounds(25);
-    const Held many = rounds(250);
+    const std::optional<Held> warm = rounds(100);
+    const std::optional<Held> few = rounds(25);
+    const std::optional<Held> many = rounds(250);
     if (QTest::currentTestFailed()) return;
-    const Held over_few = grown(warm, few), over_many = grown(few, many);
+    QVERIFY2(warm && few && many, "nothing left to count while Qt's thread pool works on");
+    const Held over_few = grown(*warm, *few), over_many = grown(*few, *many);
     const QString growth =
         QStringLiteral(
             "over 25 rounds and over 250 more: %1 and %2 objects, %3 and %4 files, "

@@ -29,6 +29,9 @@ private slots:
     void no_config_empty_window_and_close();
     void exit_is_immediate_while_a_probe_runs_data();
     void exit_is_immediate_while_a_probe_runs();
+    void a_signal_ignored_at_the_start_stays_ignored_data();
+    void a_signal_ignored_at_the_start_stays_ignored();
+    void the_end_spares_whoever_took_a_former_pings_pid();
     void passes_are_intervalo_ping_apart();
     void idle_between_passes_uses_next_to_no_cpu();
     void stays_on_top();
@@ -128,6 +131,151 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
         QVERIFY2(took < 2000, "the running probe does not hold the exit back");
     QVERIFY2(testkit::wait_until([ping] { return !testkit::is_running(ping); }, 2s),
              "the running ping ends with the program");
+}
+
+// A signal ignored when the program was started stays ignored: `nohup velmaris-monitor &`
+// outlives the terminal it was started from, and a launcher that ignores Ctrl+C for what it
+// starts means it. Only ❌ and the others end it then, cleanly.
+void ProgramTest::a_signal_ignored_at_the_start_stays_ignored_data() {
+    QTest::addColumn<QString>("launcher");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("signal_number");
+    QTest::newRow("SIGHUP under nohup") << QStringLiteral("nohup") << QStringList() << SIGHUP;
+    QTest::newRow("SIGINT ignored by its launcher")
+        << QStringLiteral("env") << QStringList{QStringLiteral("--ignore-signal=INT")} << SIGINT;
+}
+
+void ProgramTest::a_signal_ignored_at_the_start_stays_ignored() {
+    QFETCH(QString, launcher);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, signal_number);
+    testkit::Program program({}, false);
+    program.run_through(launcher, arguments);  // each execs the program: the pid stays
+    program.start();
+    const auto window = program.window(TITLE, 10s);
+    QVERIFY(window);
+    const QPoint grab = testkit::screen::empty_on_bar(window->geometry);
+    ::kill(static_cast<pid_t>(program.process().processId()), signal_number);
+    // A request to end would be read at the event loop's next pass; a drag that the window
+    // follows takes many passes after it.
+    const QPoint by(100, 80);
+    x::mouse_move(grab);
+    x::mouse_down();
+    for (int step = 1; step <= 10; ++step) {
+        x::mouse_move(grab + by * step / 10);
+        QTest::qWait(20);  // as a hand moves
+    }
+    x::mouse_up();
+    const QRect moved = window->geometry.translated(by);
+    QVERIFY(testkit::wait_until(
+        [&] {
+            return program.process().state() == QProcess::NotRunning ||
+                   x::geometry(window->id) == moved;
+        },
+        10s));
+    QVERIFY2(program.process().state() == QProcess::Running,
+             "the program ended on a signal that was ignored when it started");
+    testkit::screen::click_glyph(moved, QStringLiteral("#ff4040"));
+    program.expect_clean_exit(5s);
+}
+
+namespace {
+
+// The first child of process `parent` (Linux's /proc/PID/task/PID/children), once it has one;
+// 0 when none comes within 10 s.
+qint64 child_of(qint64 parent) {
+    qint64 child = 0;
+    testkit::wait_until(
+        [&] {
+            QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(parent));
+            if (file.open(QIODevice::ReadOnly))
+                child = file.readAll().trimmed().split(' ').first().toLongLong();
+            return child > 0;
+        },
+        10s);
+    return child;
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
+}  // namespace
+
+// A ping that has ended and been reaped is no longer the program's: the kernel may hand its
+// pid to any process started later, which the program's end must leave alone. In a pid
+// namespace of the test's own, where the next pid can be chosen (ns_last_pid), a process takes
+// the pid of the program's one ping, which answered; then the program is ended.
+void ProgramTest::the_end_spares_whoever_took_a_former_pings_pid() {
+    // As root the namespace is made directly, as anyone else inside a user namespace.
+    const bool root = ::geteuid() == 0;
+    const QStringList user_ns = root ? QStringList() : QStringList{"--user", "--map-root-user"};
+    if (QProcess::execute(QStringLiteral("unshare"),
+                          user_ns + QStringList{"--pid", "--fork", "true"}) != 0)
+        QSKIP("no pid namespace of the test's own here (unshare --pid failed)");
+    QTemporaryDir bin;
+    const QString pings = bin.filePath(QStringLiteral("pings"));
+    testkit::write_script(
+        bin.path(), QStringLiteral("ping"),
+        QStringLiteral("echo $$ >>'%1'; echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n").arg(pings));
+    testkit::Program program(R"({"intervalo_ping":60,"hosts":[{"name":"a","ip":"127.0.0.1"}]})");
+    program.prepend_path(bin.path());
+    // The namespace's first process (its init) starts the program and, once it has ended,
+    // notes its status and stays until the test is done looking (the namespace's processes end
+    // with its init).
+    const QString dir = program.folder();
+    program.run_through(
+        QStringLiteral("unshare"),
+        user_ns + QStringList{"--pid", "--fork", "--kill-child", "sh", "-c",
+                              "\"$1\" & wait $!; echo $? >ended.new; mv ended.new ended; "
+                              "for _ in $(seq 600); do [ -e done ] && break; sleep 0.05; done",
+                              "init"});
+    program.start();
+    const qint64 init = child_of(program.process().processId());
+    QVERIFY2(init > 0, "the namespace's init");
+    const qint64 monitor = child_of(init);
+    QVERIFY2(monitor > 0, "the program inside the namespace");
+    std::optional<x::Window> window;
+    QVERIFY(testkit::wait_until(
+        [&] { return (window = x::find(QStringLiteral("^%1$").arg(TITLE))).has_value(); }, 10s));
+    // Its answer shown: the probe is over, its ping reaped.
+    QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window->geometry), 1, 10000);
+    const qint64 ping = contents(pings).toLongLong();
+    QVERIFY(ping > 1);
+
+    // The taker is the next process in the namespace: the program starts none for a minute.
+    QProcess taker;
+    taker.setWorkingDirectory(dir);
+    taker.start(QStringLiteral("nsenter"),
+                QStringList{"--target", QString::number(init), "--pid"} +
+                    (root ? QStringList() : QStringList{"--user"}) +
+                    QStringList{"sh", "-c",
+                                "echo $(($1 - 1)) >/proc/sys/kernel/ns_last_pid || exit 1; "
+                                "sh -c 'echo $$ >taker; until [ -e go ]; do sleep 0.05; done; "
+                                "echo alive >taker-alive' & wait $!",
+                                "taker", QString::number(ping)});
+    QVERIFY(taker.waitForStarted(5000));
+    const auto taker_pid = [&] { return contents(dir + QStringLiteral("/taker")).toLongLong(); };
+    QVERIFY2(testkit::wait_until([&] { return taker_pid() > 0; }, 10s),
+             qPrintable(QStringLiteral("no process took pid %1: %2")
+                            .arg(ping)
+                            .arg(QString::fromUtf8(taker.readAllStandardError()))));
+    QCOMPARE(taker_pid(), ping);
+
+    ::kill(static_cast<pid_t>(monitor), SIGTERM);
+    QVERIFY2(testkit::wait_until([&] { return QFile::exists(dir + QStringLiteral("/ended")); }, 5s),
+             "the program did not end within 5 s of SIGTERM");
+    QCOMPARE(contents(dir + QStringLiteral("/ended")), QByteArray("0"));
+    // A process killed cannot answer, even one the kernel has not yet torn down.
+    QFile(dir + QStringLiteral("/go")).open(QIODevice::WriteOnly);
+    QVERIFY2(testkit::wait_until(
+                 [&] { return QFile::exists(dir + QStringLiteral("/taker-alive")); }, 10s),
+             "the process that took a former ping's pid was killed at the program's end");
+    QFile(dir + QStringLiteral("/done")).open(QIODevice::WriteOnly);
+    program.expect_clean_exit(10s);
+    QVERIFY(taker.waitForFinished(10000));
+    QCOMPARE(taker.exitCode(), 0);
 }
 
 // After each pass the program waits intervalo_ping seconds: a stand-in ping notes when it runs

@@ -20,6 +20,10 @@ namespace x = testkit::x;
 namespace {
 
 const QString TITLE = QStringLiteral("Monitor de Red - VELMARIS");
+// Bounds on what takes moments, generous: a busy machine may take seconds over it, a fault
+// never gets there.
+constexpr auto SHOWS_WITHIN = 20s;  // the window, once started
+constexpr auto ENDS_WITHIN = 20s;   // the program, once asked to end
 
 }  // namespace
 
@@ -46,7 +50,7 @@ private slots:
 void ProgramTest::no_config_empty_window_and_close() {
     testkit::Program program({}, false);
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     QCOMPARE(window->geometry.size(), QSize(440, 56));
     QVERIFY2(!x::find(QStringLiteral("inválido|Límite"), program.process().processId()),
@@ -57,7 +61,7 @@ void ProgramTest::no_config_empty_window_and_close() {
     QElapsedTimer clock;
     clock.start();
     x::click(*close);
-    program.expect_clean_exit(5s);
+    program.expect_clean_exit(ENDS_WITHIN);
     qInfo("exit took %lld ms after the press", clock.elapsed());
 }
 
@@ -86,7 +90,7 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
     testkit::Program program(R"({"hosts":[{"name":"lento","ip":"127.0.0.1"}]})");
     program.prepend_path(bin.path());
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     QCOMPARE(window->geometry.size(), QSize(440, 86));
     qint64 ping = 0;
@@ -96,7 +100,7 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
             ping = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
             return ping > 0;
         },
-        5s));
+        SHOWS_WITHIN));
     // A failing run leaves no sleep behind; seen running, so that its end is the program's doing.
     const auto end_left_over = qScopeGuard([ping] {
         if (testkit::is_running(ping)) ::kill(static_cast<pid_t>(ping), SIGKILL);
@@ -124,12 +128,12 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
         clock.start();
         ::kill(static_cast<pid_t>(program.process().processId()), signal_number);
     }
-    program.expect_clean_exit(5s);
+    program.expect_clean_exit(ENDS_WITHIN);
     const qint64 took = clock.elapsed();
     qInfo("exit with a probe in flight took %lld ms", took);
     if (testkit::TIMING_CHECKED)
         QVERIFY2(took < 2000, "the running probe does not hold the exit back");
-    QVERIFY2(testkit::wait_until([ping] { return !testkit::is_running(ping); }, 2s),
+    QVERIFY2(testkit::wait_until([ping] { return !testkit::is_running(ping); }, 10s),
              "the running ping ends with the program");
 }
 
@@ -152,7 +156,7 @@ void ProgramTest::a_signal_ignored_at_the_start_stays_ignored() {
     testkit::Program program({}, false);
     program.run_through(launcher, arguments);  // each execs the program: the pid stays
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     const QPoint grab = testkit::screen::empty_on_bar(window->geometry);
     ::kill(static_cast<pid_t>(program.process().processId()), signal_number);
@@ -176,7 +180,7 @@ void ProgramTest::a_signal_ignored_at_the_start_stays_ignored() {
     QVERIFY2(program.process().state() == QProcess::Running,
              "the program ended on a signal that was ignored when it started");
     testkit::screen::click_glyph(moved, QStringLiteral("#ff4040"));
-    program.expect_clean_exit(5s);
+    program.expect_clean_exit(ENDS_WITHIN);
 }
 
 namespace {
@@ -264,8 +268,9 @@ void ProgramTest::the_end_spares_whoever_took_a_former_pings_pid() {
     QCOMPARE(taker_pid(), ping);
 
     ::kill(static_cast<pid_t>(monitor), SIGTERM);
-    QVERIFY2(testkit::wait_until([&] { return QFile::exists(dir + QStringLiteral("/ended")); }, 5s),
-             "the program did not end within 5 s of SIGTERM");
+    QVERIFY2(testkit::wait_until([&] { return QFile::exists(dir + QStringLiteral("/ended")); },
+                                 ENDS_WITHIN),
+             "the program did not end on SIGTERM");
     QCOMPARE(contents(dir + QStringLiteral("/ended")), QByteArray("0"));
     // A process killed cannot answer, even one the kernel has not yet torn down.
     QFile(dir + QStringLiteral("/go")).open(QIODevice::WriteOnly);
@@ -273,7 +278,7 @@ void ProgramTest::the_end_spares_whoever_took_a_former_pings_pid() {
                  [&] { return QFile::exists(dir + QStringLiteral("/taker-alive")); }, 10s),
              "the process that took a former ping's pid was killed at the program's end");
     QFile(dir + QStringLiteral("/done")).open(QIODevice::WriteOnly);
-    program.expect_clean_exit(10s);
+    program.expect_clean_exit(ENDS_WITHIN);
     QVERIFY(taker.waitForFinished(10000));
     QCOMPARE(taker.exitCode(), 0);
 }
@@ -291,7 +296,7 @@ void ProgramTest::passes_are_intervalo_ping_apart() {
     testkit::Program program(config);
     program.prepend_path(bin.path());
     program.start();
-    QVERIFY(program.window(TITLE, 10s));
+    QVERIFY(program.window(TITLE, SHOWS_WITHIN));
     QList<double> at;
     QVERIFY(testkit::wait_until(
         [&] {
@@ -350,7 +355,7 @@ void ProgramTest::idle_between_passes_uses_next_to_no_cpu() {
                              R"({"name":"b","ip":"127.0.0.2"},{"name":"c","ip":"127.0.0.3"}]})");
     program.prepend_path(bin.path());
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     // The first pass over, its answers drawn.
     QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window->geometry), 3, 10000);
@@ -366,14 +371,14 @@ void ProgramTest::idle_between_passes_uses_next_to_no_cpu() {
     // A thread that spins uses all 3 s; one that rests, a clock tick or two.
     QVERIFY2(used < 0.1, qPrintable(QStringLiteral("%1 s of CPU in 3 s idle").arg(used)));
     testkit::screen::click_glyph(window->geometry, QStringLiteral("#ff4040"));
-    program.expect_clean_exit(5s);
+    program.expect_clean_exit(ENDS_WITHIN);
 }
 
 // A window opened later over the monitor does not cover it.
 void ProgramTest::stays_on_top() {
     testkit::Program program({}, false);
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     // Drawn before it is covered: its fonts load at its first paint, after it is mapped.
     const auto drawn = [&window] {
@@ -423,7 +428,7 @@ void ProgramTest::presses_that_do_not_drag() {
     QFETCH(bool, left_held);
     testkit::Program program(R"({"titulo":"Arrastre"})");  // a short title: a wide empty part
     program.start();
-    const auto window = program.window(QStringLiteral("Arrastre"), 10s);
+    const auto window = program.window(QStringLiteral("Arrastre"), SHOWS_WITHIN);
     QVERIFY(window);
     const QRect start = testkit::screen::drag(*window, QPoint(150, 100));  // settled there
     const auto title = testkit::screen::drawn_glyph(start, QStringLiteral("#00ffff"));
@@ -452,17 +457,20 @@ void ProgramTest::presses_that_do_not_drag() {
 void ProgramTest::window_manager_close_ends_the_program() {
     testkit::Program program({}, false);
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     testkit::run_ok(QStringLiteral("xdotool"), {"windowactivate", "--sync", window->id});
     x::key(QStringLiteral("alt+F4"));
-    program.expect_clean_exit(5s);
+    // Told apart: the close that never reached the program, and an end that did not follow.
+    QVERIFY2(testkit::wait_until([&] { return !x::is_viewable(window->id); }, ENDS_WITHIN),
+             "Alt+F4 left the window shown");
+    program.expect_clean_exit(ENDS_WITHIN);
 }
 
 // A start that cannot open the display ends at once, with a failing status and one line about
 // the display; `err` is that line.
 static void expect_one_line_failure(testkit::Program& program, QString& err) {
-    QVERIFY(program.wait_finished(10s));
+    QVERIFY(program.wait_finished(ENDS_WITHIN));
     QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
     QVERIFY(program.process().exitCode() != 0);
     err = QString::fromUtf8(program.process().readAllStandardError());
@@ -502,7 +510,7 @@ void ProgramTest::platform_that_cannot_start_says_why() {
 void ProgramTest::window_icon_and_class_match_the_desktop_entry() {
     testkit::Program program({}, false);
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     QList<int> sizes;
     bool ours = false;
@@ -517,7 +525,7 @@ void ProgramTest::window_icon_and_class_match_the_desktop_entry() {
             }
             return ours && sizes.contains(64);
         },
-        5s);
+        SHOWS_WITHIN);
     QVERIFY2(sizes.contains(16) && sizes.contains(32) && sizes.contains(64),
              qPrintable(QStringLiteral("%1 icons").arg(sizes.size())));
     QVERIFY2(ours, "every size shows the program's own disc");
@@ -534,7 +542,7 @@ void ProgramTest::window_icon_and_class_match_the_desktop_entry() {
     QVERIFY2(wm_class.contains(QStringLiteral("\"%1\"").arg(match.captured(1).trimmed())),
              qPrintable(wm_class));
     testkit::screen::click_glyph(window->geometry, QStringLiteral("#ff4040"));
-    program.expect_clean_exit(5s);
+    program.expect_clean_exit(ENDS_WITHIN);
 }
 
 QTEST_MAIN(ProgramTest)

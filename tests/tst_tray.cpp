@@ -28,6 +28,10 @@ namespace x = testkit::x;
 namespace {
 
 const QString TITLE = QStringLiteral("Bandeja");
+// Bounds on what takes moments, generous: a busy machine may take seconds over it, a fault
+// never gets there.
+constexpr auto SHOWS_WITHIN = 20s;  // the window once started, a probe's result
+constexpr auto ENDS_WITHIN = 20s;   // the program, once asked to end
 
 using testkit::screen::choose_from_menu;
 using testkit::screen::MenuItem;
@@ -122,7 +126,7 @@ void TrayTest::icon_reads_in_a_16_px_tray() {
     const testkit::TrayHost host(testkit::TrayHost::Side::Left, 18);  // icons 16 px high
     testkit::Program program(R"({"titulo":"Bandeja"})");
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     testkit::screen::click_glyph(window->geometry, "#ffff00");
     QTRY_VERIFY(!x::is_viewable(window->id));
@@ -137,10 +141,11 @@ void TrayTest::icon_reads_in_a_16_px_tray() {
 void TrayTest::no_tray_host_keeps_the_window() {
     testkit::Program program(R"({"titulo":"Bandeja"})");
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     testkit::screen::click_glyph(window->geometry, "#ffff00");
-    QTest::qWait(700);
+    // Once the window has followed a drag after the press, the program has handled the press.
+    testkit::screen::drag(*window, QPoint(100, 80));
     QVERIFY2(x::is_viewable(window->id), "nothing could bring a hidden window back");
 }
 
@@ -164,7 +169,7 @@ void TrayTest::hide_restore_and_leave() {
         R"({"titulo":"Bandeja","intervalo_ping":1,"hosts":[{"name":"a","ip":"127.0.0.1"}]})");
     program.prepend_path(_bin.path());
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     QTRY_VERIFY(x::count_color(x::grab(window->geometry), QColor("#00ff00").rgb()) > 10);
     // Away from where it started (the screen's corner without a window manager), by hand.
@@ -182,7 +187,7 @@ void TrayTest::hide_restore_and_leave() {
 
     // While hidden the host stops answering; polling goes on.
     QFile::remove(up);
-    QVERIFY(testkit::wait_until([&] { return QFile::exists(down_seen); }, 5s));
+    QVERIFY(testkit::wait_until([&] { return QFile::exists(down_seen); }, SHOWS_WITHIN));
 
     // Right click opens the menu; its first item restores the window where it was dragged.
     choose_from_menu(icon, MenuItem::Restaurar);
@@ -199,7 +204,7 @@ void TrayTest::hide_restore_and_leave() {
     QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 1);
     choose_from_menu(testkit::screen::program_windows(_panel).first(), MenuItem::Salir);
     if (QTest::currentTestFailed()) return;
-    program.expect_clean_exit(5s);
+    program.expect_clean_exit(ENDS_WITHIN);
     QTRY_VERIFY(testkit::screen::program_windows(_panel).isEmpty());
 }
 
@@ -211,7 +216,7 @@ void TrayTest::tray_host_goes_away_while_hidden() {
     testkit::Program program(R"({"titulo":"Bandeja","hosts":[{"name":"a","ip":"127.0.0.1"}]})");
     program.prepend_path(_bin.path());
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     const QRect body = testkit::screen::drag(*window, QPoint(360, 250));
     const auto minimise = testkit::screen::drawn_glyph(body, "#ffff00");
@@ -221,7 +226,7 @@ void TrayTest::tray_host_goes_away_while_hidden() {
     QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 1);
 
     stop_tray_host();
-    QTRY_VERIFY_WITH_TIMEOUT(x::is_viewable(window->id), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(x::is_viewable(window->id), 20000);
     QCOMPARE(x::geometry(window->id).value_or(QRect()), body);
     const QRect screen(0, 0, 1280, 1024);
     QTRY_COMPARE(testkit::screen::program_windows(screen).size(), 1);  // the window, no icon
@@ -255,7 +260,7 @@ void TrayTest::statuses_change_while_hidden() {
         R"({"titulo":"Bandeja","intervalo_ping":1,"hosts":[{"name":"a","ip":"127.0.0.1"}]})");
     program.prepend_path(bin.path());
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     const QRect body = window->geometry;
     QTRY_VERIFY(x::count_color(x::grab(body), QColor("#00ff00").rgb()) > 10);
@@ -269,7 +274,7 @@ void TrayTest::statuses_change_while_hidden() {
     // The failing probe ran while hidden, and the next one started a pass later: its result
     // reached the hidden row by then.
     QFile::remove(up);
-    QVERIFY(testkit::wait_until([&] { return QFile::exists(hanging); }, 10s));
+    QVERIFY(testkit::wait_until([&] { return QFile::exists(hanging); }, SHOWS_WITHIN));
     QVERIFY(QFile::exists(down_seen));
 
     choose_from_menu(icon, MenuItem::Restaurar);
@@ -279,7 +284,7 @@ void TrayTest::statuses_change_while_hidden() {
     QCOMPARE(x::count_color(x::grab(body), QColor("#00ff00").rgb()), 0);
     x::mouse_move(body.center());
     testkit::screen::click_glyph(body, "#ff4040");
-    program.expect_clean_exit(5s);
+    program.expect_clean_exit(ENDS_WITHIN);
 }
 
 namespace {

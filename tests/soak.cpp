@@ -1,7 +1,10 @@
 // A long run of the real program: 20 hosts behind a stand-in ping that answers, fails and hangs
 // in turns. Memory, threads and open files must stay flat, every row must still follow its
 // host, and the window must still answer to drag, tray and exit. Run by scripts/soak.sh.
-#include "testkit.h"
+#include "program.h"
+#include "stand_in_ping.h"
+#include "trays.h"
+#include "x11.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,25 +20,13 @@ namespace {
 
 struct Sample {
     qint64 seconds;
-    long rss_kib, threads, fds;
+    qint64 rss_kib, threads, fds;
     long probes = 0;
 };
 
-long status_field(qint64 pid, const char* name) {
-    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!file.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith(name))
-            return line.mid(qstrlen(name)).trimmed().split(' ').first().toLong();
-    return -1;
-}
-
 Sample sample(qint64 pid, qint64 seconds) {
-    const auto fds = QDir(QStringLiteral("/proc/%1/fd").arg(pid))
-                         .entryList(QDir::NoDotAndDotDot | QDir::AllEntries)
-                         .size();
-    return {seconds, status_field(pid, "VmRSS:"), status_field(pid, "Threads:"),
-            static_cast<long>(fds)};
+    const testkit::ProcessFigures figures = testkit::process_figures(pid);
+    return {seconds, figures.rss_kib, figures.threads, figures.open_files};
 }
 
 }  // namespace
@@ -56,32 +47,29 @@ void Soak::soak() {
     // offset (5 i): in each ten, six answers and four failures, and once in the hundred a hang
     // (until the probe's time limit ends it). So every pass holds answers and failures, and one
     // pass in five a single hang. "up" and "down" fix every host's answer.
-    QTemporaryDir bin;
-    const QString mode = bin.path() + QStringLiteral("/mode");
+    testkit::StandInPing ping;
+    const QString mode = ping.file(QStringLiteral("mode"));
     auto set_mode = [&](const char* m) {
         QFile f(mode);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(m);
     };
     set_mode("cycle");
-    testkit::write_script(bin.path(), QStringLiteral("ping"),
-                          QStringLiteral(R"(
-dir='%1'; for ip; do :; done; m=$(cat "$dir/mode")  # the address is the last argument
-n=$(cat "$dir/count-$ip" 2>/dev/null || echo 0); echo $((n + 1)) > "$dir/count-$ip"
+    // Each reply's time is another, so that the status is drawn anew.
+    ping.write(QStringLiteral(R"(
+for ip; do :; done; m=$(cat "$folder/mode")  # the address is the last argument
+n=$(cat "$folder/count-$ip" 2>/dev/null || echo 0); echo $((n + 1)) > "$folder/count-$ip"
 p=$(((n + 5 * ${ip##*.}) % 100))
-reply() { echo "64 bytes from $ip: icmp_seq=1 ttl=64 time=0.$((n % 9 + 1)) ms"; }
-none() { echo '1 packets transmitted, 0 received, 100% packet loss, time 0ms'; }
-case $m in up) reply ;; down) none ;;
-  *) if [ $p -eq 99 ]; then exec sleep 600; fi
-     case $((p % 10)) in [0-5]) reply ;; *) none ;; esac ;;
+case $m in up) reply 0.$((n % 9 + 1)) ;; down) no_reply ;;
+  *) if [ $p -eq 99 ]; then hang; fi
+     case $((p % 10)) in [0-5]) reply 0.$((n % 9 + 1)) ;; *) no_reply ;; esac ;;
 esac
-)")
-                              .arg(bin.path()));
+)"));
     // Probes run so far: the stand-in's counts added up.
     const auto probes = [&] {
         long total = 0;
-        for (const QString& name : QDir(bin.path()).entryList({QStringLiteral("count-*")})) {
-            QFile count(bin.filePath(name));
+        for (const QString& name : QDir(ping.folder()).entryList({QStringLiteral("count-*")})) {
+            QFile count(ping.file(name));
             if (count.open(QIODevice::ReadOnly)) total += count.readAll().trimmed().toLong();
         }
         return total;
@@ -94,7 +82,7 @@ esac
                      .arg(i)
                      .toUtf8();
     testkit::Program program(R"({"titulo":"Soak","intervalo_ping":1,"hosts":[)" + hosts + "]}");
-    program.prepend_path(bin.path());
+    program.prepend_path(ping.folder());
     program.start();
     const qint64 pid = program.process().processId();
     const auto window = program.window(QStringLiteral("Soak"), 10s);
@@ -107,7 +95,7 @@ esac
         samples.append(sample(pid, clock.elapsed() / 1000));
         Sample& s = samples.last();
         s.probes = probes();
-        qInfo("%4llds  rss %ld KiB  threads %ld  fds %ld  probes %ld", s.seconds, s.rss_kib,
+        qInfo("%4llds  rss %lld KiB  threads %lld  fds %lld  probes %ld", s.seconds, s.rss_kib,
               s.threads, s.fds, s.probes);
         QTest::qWait(30'000);
         QVERIFY(program.process().state() == QProcess::Running);
@@ -121,7 +109,8 @@ esac
 
     // Every row follows its host: all up, then all down. A hang in flight may take its time.
     set_mode("up");
-    QTRY_COMPARE_WITH_TIMEOUT(screen::status_rows(window->geometry, {"#00ff00"}), 20, 60'000);
+    QTRY_COMPARE_WITH_TIMEOUT(screen::status_rows(window->geometry, {testkit::colors::OK_COLOR}),
+                              20, 60'000);
     // The last figures, with no ping hanging: a ping in flight holds a few descriptors of its
     // own for as long as it runs, so the fewest of several quick looks counts.
     Sample last = sample(pid, clock.elapsed() / 1000);
@@ -134,7 +123,8 @@ esac
     }
     last.probes = probes();
     set_mode("down");
-    QTRY_COMPARE_WITH_TIMEOUT(screen::status_rows(window->geometry, {"#ff5555"}), 20, 60'000);
+    QTRY_COMPARE_WITH_TIMEOUT(screen::status_rows(window->geometry, {testkit::colors::FAIL_COLOR}),
+                              20, 60'000);
 
     // Drag by the bar's empty middle.
     const QPoint grab = window->geometry.topLeft() + QPoint(300, 8);
@@ -149,7 +139,7 @@ esac
     QTRY_COMPARE(x::geometry(window->id), std::optional(moved));
 
     // Tray and back.
-    screen::click_glyph(moved, QStringLiteral("#ffff00"));
+    screen::click_glyph(moved, testkit::colors::MIN_COLOR);
     QTRY_VERIFY(!x::is_viewable(window->id));
     QList<x::Window> icons;
     QTRY_VERIFY((icons = screen::program_windows(tray_host.panel())).size() == 1);
@@ -158,13 +148,13 @@ esac
     QTRY_VERIFY(x::is_viewable(window->id));
 
     // Exit.
-    screen::click_glyph(moved, QStringLiteral("#ff4040"));
+    screen::click_glyph(moved, testkit::colors::CLOSE_COLOR);
     program.expect_clean_exit(5s);
 
     // Flat: against the sample after the first minute, once caches have filled (a ping may
     // have been in flight then, so the descriptors may not be more than then).
     const Sample settled = samples.size() > 2 ? samples[2] : samples.first();
-    qInfo("settled: rss %ld KiB threads %ld fds %ld; end: rss %ld KiB threads %ld fds %ld",
+    qInfo("settled: rss %lld KiB threads %lld fds %lld; end: rss %lld KiB threads %lld fds %lld",
           settled.rss_kib, settled.threads, settled.fds, last.rss_kib, last.threads, last.fds);
     QVERIFY2(last.rss_kib - settled.rss_kib < 1024, "memory stays flat");
     QCOMPARE(last.threads, settled.threads);

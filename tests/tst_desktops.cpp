@@ -2,8 +2,12 @@
 // GNOME's mutter, KDE Plasma's KWin and sway. Input is real (XTest on the XWayland display);
 // what the window does is read on the X side and, where the compositor tells it, from the
 // compositor itself (a KWin script, sway's tree). The desktop is named by $VELMARIS_DESKTOP.
+#include "compositors.h"
 #include "kwin_view.h"
-#include "testkit.h"
+#include "program.h"
+#include "stand_in_ping.h"
+#include "trays.h"
+#include "x11.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,8 +24,8 @@ namespace {
 
 const QString TITLE = QStringLiteral("Escritorio");
 const QByteArray CONFIG = R"({"titulo":"Escritorio","hosts":[{"name":"lo","ip":"127.0.0.1"}]})";
-const QString CLOSE_COLOR = QStringLiteral("#ff4040");
-const QString MINIMISE_COLOR = QStringLiteral("#ffff00");
+using testkit::colors::CLOSE_COLOR;
+using testkit::colors::MIN_COLOR;
 
 QString desktop() {
     return qEnvironmentVariable("VELMARIS_DESKTOP");
@@ -34,7 +38,7 @@ QStringList root_windows(const char* property);
 // The program on XWayland, as the session's own choice would be; a stand-in ping answers.
 struct Started {
     testkit::Program program{CONFIG};
-    QTemporaryDir bin;
+    const testkit::StandInPing ping;
     x::Window window;
 
     // Ended, and gone from the window manager's list, before the next case starts another: the
@@ -60,9 +64,7 @@ struct Started {
 
 std::unique_ptr<Started> start_program() {
     auto started = std::make_unique<Started>();
-    testkit::write_script(started->bin.path(), QStringLiteral("ping"),
-                          QStringLiteral("echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n"));
-    started->program.prepend_path(started->bin.path());
+    started->program.prepend_path(started->ping.folder());
     // Left to choose, the program goes through XWayland under mutter and KWin; under sway, built
     // with the layer-shell, it would take that (tst_layer_shell): XWayland asked for there.
     if (desktop() == u"sway")
@@ -266,7 +268,7 @@ void DesktopsTest::minimised_and_restored_where_it_was() {
     QVERIFY(started);
     const x::Window& window = started->window;
     const QRect was = window.geometry;
-    screen::click_glyph(was, MINIMISE_COLOR);
+    screen::click_glyph(was, MIN_COLOR);
     QTRY_VERIFY_WITH_TIMEOUT(!x::is_viewable(window.id), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(screen::program_windows(host.panel()).size(), 1, 10000);
     const x::Window icon = screen::program_windows(host.panel()).first();

@@ -3,7 +3,9 @@
 // or in a sane window, whose statuses and title-bar glyphs all stay in sight, and the program
 // still ends cleanly from its close glyph. A stand-in ping answers for every address: nothing
 // from these files is ever really pinged.
-#include "testkit.h"
+#include "program.h"
+#include "stand_in_ping.h"
+#include "x11.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -33,18 +35,12 @@ QByteArray hosts_of(int count, const QString& name, const QString& ip) {
 class HostileTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void file_data();
     void file();
 
 private:
-    QTemporaryDir _bin;
+    const testkit::StandInPing _ping;
 };
-
-void HostileTest::initTestCase() {
-    testkit::write_script(_bin.path(), QStringLiteral("ping"),
-                          QStringLiteral("echo '64 bytes from x: icmp_seq=1 ttl=64 time=1 ms'\n"));
-}
 
 void HostileTest::file_data() {
     QTest::addColumn<QByteArray>("json");
@@ -132,7 +128,7 @@ void HostileTest::file() {
         QVERIFY(huge.open(QIODevice::WriteOnly));
         QVERIFY(huge.resize(3'000'000'000));
     }
-    program.prepend_path(_bin.path());
+    program.prepend_path(_ping.folder());
     QElapsedTimer clock;
     clock.start();
     program.start();
@@ -170,8 +166,8 @@ void HostileTest::file() {
 
     // Both glyphs on the bar, once drawn (a window without rows has no status to wait for), and
     // every status in sight once probed.
-    QVERIFY(testkit::screen::drawn_glyph(window->geometry, QStringLiteral("#ffff00")));
-    const auto close = testkit::screen::drawn_glyph(window->geometry, QStringLiteral("#ff4040"));
+    QVERIFY(testkit::screen::drawn_glyph(window->geometry, testkit::colors::MIN_COLOR));
+    const auto close = testkit::screen::drawn_glyph(window->geometry, testkit::colors::CLOSE_COLOR);
     QVERIFY(close);
     QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window->geometry), rows, 5000);
 

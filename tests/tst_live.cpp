@@ -1,7 +1,9 @@
 // The whole program against the real ping, in a network namespace of the test's own and on a
 // real X server: loopback answers, stops answering, answers again; the screen shows each change
 // and a single blink for each.
-#include "testkit.h"
+#include "netns.h"
+#include "program.h"
+#include "x11.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -13,6 +15,7 @@
 
 using namespace std::chrono_literals;
 namespace x = testkit::x;
+namespace colors = testkit::colors;
 
 namespace {
 
@@ -26,20 +29,18 @@ struct Frame {
 Frame look(const QRect& window) {
     const QImage shot = x::grab(window);
     Frame f;
-    f.lost = x::count_color(shot, QColor("#4a0000").rgb());
-    f.back = x::count_color(shot, QColor("#004000").rgb());
-    f.green = x::count_color(shot, QColor("#00ff00").rgb());
-    f.red = x::count_color(shot, QColor("#ff5555").rgb());
+    const QRgb lost = colors::rgb(colors::BLINK_LOST), back = colors::rgb(colors::BLINK_BACK);
+    const QRgb green = colors::rgb(colors::OK_COLOR), red = colors::rgb(colors::FAIL_COLOR);
+    f.lost = x::count_color(shot, lost);
+    f.back = x::count_color(shot, back);
+    f.green = x::count_color(shot, green);
+    f.red = x::count_color(shot, red);
     QRect text;
     for (int y = 0; y < shot.height(); ++y)
-        for (int x0 = 0; x0 < shot.width(); ++x0) {
-            const QColor c(shot.pixel(x0, y));
-            if (c == QColor("#ff5555") || c == QColor("#00ff00")) text |= QRect(x0, y, 1, 1);
-        }
+        for (int x0 = 0; x0 < shot.width(); ++x0)
+            if (shot.pixel(x0, y) == red || shot.pixel(x0, y) == green) text |= QRect(x0, y, 1, 1);
     if (!text.isNull())
-        f.status_touched = x::count_color(shot, QColor("#4a0000").rgb(), text) +
-                               x::count_color(shot, QColor("#004000").rgb(), text) >
-                           0;
+        f.status_touched = x::count_color(shot, lost, text) + x::count_color(shot, back, text) > 0;
     return f;
 }
 
@@ -138,7 +139,7 @@ void LiveTest::host_goes_down_and_comes_back() {
     QCOMPARE(down.back_flashes, 0);
     QVERIFY(!down.status_touched);
     QVERIFY(down.last.red > 10 && down.last.green == 0);
-    QCOMPARE(down.last.lost + down.last.back, 0);  // the blink over, back in #202020
+    QCOMPARE(down.last.lost + down.last.back, 0);  // the blink over, back in BG
 
     // Answers again: green, one blink in dark green.
     testkit::set_net_sysctl(sysctl, QStringLiteral("0"));
@@ -154,7 +155,7 @@ void LiveTest::host_goes_down_and_comes_back() {
     QVERIFY2(up.back_flashes <= 2, qPrintable(QStringLiteral("%1 flashes").arg(up.back_flashes)));
     QCOMPARE(up.lost_flashes, 0);
     QVERIFY(!up.status_touched);
-    QCOMPARE(up.last.lost + up.last.back, 0);  // back in #202020
+    QCOMPARE(up.last.lost + up.last.back, 0);  // back in BG
 }
 
 // examples/config.json as it ships: only loopback addresses, which answer in green, and
@@ -180,8 +181,8 @@ void LiveTest::example_configuration() {
     QVERIFY(window);
     QCOMPARE(window->geometry.size(), QSize(440, 56 + 30 * 4));
     QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window->geometry), 4, 10000);
-    QCOMPARE(testkit::screen::status_rows(window->geometry, {QStringLiteral("#00ff00")}), loopback);
-    QCOMPARE(testkit::screen::status_rows(window->geometry, {QStringLiteral("#ff5555")}), 1);
+    QCOMPARE(testkit::screen::status_rows(window->geometry, {colors::OK_COLOR}), loopback);
+    QCOMPARE(testkit::screen::status_rows(window->geometry, {colors::FAIL_COLOR}), 1);
 }
 
 QTEST_MAIN(LiveTest)

@@ -3,7 +3,8 @@
 #include "probe/ping.h"
 
 #include "ping_output_rows.h"
-#include "testkit.h"
+#include "stand_in_ping.h"
+#include "timing.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -26,11 +27,11 @@ private slots:
     void limits_as_shipped();
 
 private:
-    QTemporaryDir _bin;
+    testkit::StandInPing _ping;
     QByteArray _saved_path = qgetenv("PATH");
     void use_stand_in(const QString& body) {
-        testkit::write_script(_bin.path(), QStringLiteral("ping"), body);
-        qputenv("PATH", _bin.path().toUtf8() + ':' + _saved_path);
+        _ping.write(body);
+        qputenv("PATH", QFile::encodeName(_ping.folder()) + ':' + _saved_path);
     }
 private slots:
     void cleanup() { qputenv("PATH", _saved_path); }
@@ -41,7 +42,7 @@ void ProbeTest::through_stand_in() {
     QFETCH(QString, out);
     QFETCH(bool, ok);
     QFETCH(QString, msg);
-    QFile printed(_bin.filePath(QStringLiteral("printed")));
+    QFile printed(_ping.file(QStringLiteral("printed")));
     QVERIFY(printed.open(QIODevice::WriteOnly));
     printed.write(out.toUtf8());
     printed.close();
@@ -85,8 +86,8 @@ void ProbeTest::missing_ping() {
 }
 
 void ProbeTest::address_not_text() {
-    const QString marker = _bin.path() + QStringLiteral("/ran");
-    use_stand_in(QStringLiteral("touch '%1'; echo 'time=1ms'\n").arg(marker));
+    const QString marker = _ping.file(QStringLiteral("ran"));
+    use_stand_in(QStringLiteral("touch '%1'; reply 1").arg(marker));
     for (const QJsonValue& ip :
          {QJsonValue(12), QJsonValue(true), QJsonValue(QJsonObject{{"a", 1}})})
         QCOMPARE(ping_safe(ip), (ProbeResult{false, PROBE_ERROR}));
@@ -102,7 +103,7 @@ void ProbeTest::address_not_text() {
 // process started in a German locale (tst_probe_in_a_german_locale), so that the locale is the
 // user's from the start, as the program's is.
 void ProbeTest::messages_in_c_locale() {
-    const QString record = _bin.path() + QStringLiteral("/record");
+    const QString record = _ping.file(QStringLiteral("record"));
     use_stand_in(
         QStringLiteral(
             "{ echo \"LC_ALL=$LC_ALL\"; for a in \"$@\"; do echo \"[$a]\"; done; } > '%1'\n")

@@ -2,7 +2,7 @@
 // then is told to stop answering, then is taken down. No other address is ever pinged.
 #include "probe/ping.h"
 
-#include "testkit.h"
+#include "netns.h"
 
 #include <QProcess>
 #include <QtTest>

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTimer>
 #include <QtTest>
 
 using namespace velmaris;
@@ -24,17 +25,17 @@ private slots:
 };
 
 // Each probe outcome, as the row draws it: the status text in green or red, and the row's
-// background over the next 0.8 s: two flashes for a host lost (or never reached) and for one
-// back, none otherwise; the status keeps its dark background through a blink.
+// background step by step: two flashes for a host lost (or never reached) and for one back,
+// none otherwise; the status keeps its dark background through a blink.
 void RowLookTest::outcome_as_drawn_data() {
     QTest::addColumn<bool>("reachable");
     QTest::addColumn<Transition>("transition");
     QTest::addColumn<QString>("status");           // the status text's colour
     QTest::addColumn<QStringList>("backgrounds");  // the row's background, in turn
-    const QString green = QStringLiteral("#00ff00"), red = QStringLiteral("#ff5555");
-    const QString bg = QStringLiteral("#202020");
-    const QStringList steady{bg};
-    const QStringList lost{"#4a0000", bg, "#4a0000", bg}, back{"#004000", bg, "#004000", bg};
+    const QString green = OK_COLOR, red = FAIL_COLOR;
+    const QStringList steady{BG, BG, BG, BG, BG};
+    const QStringList lost{BLINK_LOST, BG, BLINK_LOST, BG, BG};
+    const QStringList back{BLINK_BACK, BG, BLINK_BACK, BG, BG};
     QTest::newRow("first reply") << true << Transition::FirstReply << green << steady;
     QTest::newRow("first failure") << false << Transition::FirstFailure << red << lost;
     QTest::newRow("still up") << true << Transition::StillUp << green << steady;
@@ -65,40 +66,56 @@ void RowLookTest::outcome_as_drawn() {
     QFETCH(Transition, transition);
     QFETCH(QString, status);
     QFETCH(QStringList, backgrounds);
-    HostRow row(HostEntry{QStringLiteral("router"), QStringLiteral("127.0.0.1")}, nullptr);
-    row.resize(WIN_WIDTH - 2 * PADDING, ROW_HEIGHT);
-    const auto drawn = [&row] {
-        QImage image(row.size(), QImage::Format_RGB32);
-        row.render(&image);
-        return image;
-    };
     const QString text = reachable ? QStringLiteral("0.045 ms") : QStringLiteral("Sin respuesta");
-    show_row_update(row, RowUpdate{text, reachable, transition});
+    // The row is read in the middle of each blink step, by timers of the test's own set beside
+    // the blink's (the first half a step after the update, then one a step), and once more a
+    // step after the last: Qt fires timers in the order they are due, so however late they fire,
+    // each reads its own step. That holds if they are set within half a step of the blink's;
+    // where the machine took longer, the row is tried again.
+    for (int attempt = 1;; ++attempt) {
+        HostRow row(HostEntry{QStringLiteral("router"), QStringLiteral("127.0.0.1")}, nullptr);
+        row.resize(WIN_WIDTH - 2 * PADDING, ROW_HEIGHT);
+        const auto drawn = [&row] {
+            QImage image(row.size(), QImage::Format_RGB32);
+            row.render(&image);
+            return image;
+        };
+        QStringList seen;
+        bool status_kept_bg = true;
+        QElapsedTimer setting;
+        setting.start();
+        show_row_update(row, RowUpdate{text, reachable, transition});
+        for (qsizetype step = 0; step < backgrounds.size(); ++step)
+            QTimer::singleShot(
+                int(step) * BLINK_STEP_MS + BLINK_STEP_MS / 2, Qt::PreciseTimer, &row, [&] {
+                    const QImage image = drawn();
+                    seen << QColor(image.pixel(1, 1)).name();
+                    const int under_status = row.status_rect().right();
+                    status_kept_bg &= QColor(image.pixel(under_status, 1)).name() == BG;
+                });
+        if (setting.elapsed() >= BLINK_STEP_MS / 2) {
+            QVERIFY2(attempt < 20, "the timers took half a blink step to set, 20 times over");
+            continue;
+        }
 
-    const QImage shown = drawn().copy(row.status_rect());
-    const QString other =
-        status == u"#00ff00" ? QStringLiteral("#ff5555") : QStringLiteral("#00ff00");
-    QVERIFY2(
-        pixels_near(shown, QColor(status)) > 10,
-        qPrintable(
-            QStringLiteral("%1 pixels of %2").arg(pixels_near(shown, QColor(status))).arg(status)));
-    QCOMPARE(pixels_near(shown, QColor(other)), 0);
+        const QImage shown = drawn().copy(row.status_rect());
+        const QString other = status == OK_COLOR ? FAIL_COLOR : OK_COLOR;
+        QVERIFY2(pixels_near(shown, QColor(status)) > 10,
+                 qPrintable(QStringLiteral("%1 pixels of %2")
+                                .arg(pixels_near(shown, QColor(status)))
+                                .arg(status)));
+        QCOMPARE(pixels_near(shown, QColor(other)), 0);
 
-    // A fixed time: a row that must not blink is watched for as long as a blink lasts, and more.
-    QStringList seen;
-    bool status_kept_bg = true;
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 800) {
-        const QImage image = drawn();
-        const QString frame = QColor(image.pixel(1, 1)).name();
-        if (seen.isEmpty() || seen.last() != frame) seen << frame;
-        const QRect under_status = row.status_rect();
-        status_kept_bg &= QColor(image.pixel(under_status.right(), 1)).name() == BG;
-        QTest::qWait(5);
+        QTRY_VERIFY2_WITH_TIMEOUT(seen.size() == backgrounds.size(),
+                                  qPrintable(QStringLiteral("%1 of the row's %2 steps read: %3")
+                                                 .arg(seen.size())
+                                                 .arg(backgrounds.size())
+                                                 .arg(seen.join(u' '))),
+                                  10'000);
+        QCOMPARE(seen, backgrounds);
+        QVERIFY(status_kept_bg);
+        return;
     }
-    QCOMPARE(seen, backgrounds);
-    QVERIFY(status_kept_bg);
 }
 
 // A row of 424 px: name at 4, 6 px to the address, the status 6 px from the right end. What

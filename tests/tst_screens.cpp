@@ -2,7 +2,9 @@
 // --wide) whose RandR monitors the test lays out and changes with xrandr, as a laptop with a
 // second monitor at its right that is unplugged, or whose resolution is lowered. Run with
 // openbox and with no window manager. The window's bar must stay where the user can grab it.
-#include "testkit.h"
+#include "program.h"
+#include "trays.h"
+#include "x11.h"
 
 #include <QtTest>
 
@@ -82,7 +84,7 @@ void ScreensTest::hidden_on_a_monitor_that_goes_away() {
     const auto window = program.window(QStringLiteral("Pantallas"), 10s);
     QVERIFY(window);
     const QRect there = screen::drag(*window, QPoint(1700, 300) - window->geometry.topLeft());
-    screen::click_glyph(there, QStringLiteral("#ffff00"));
+    screen::click_glyph(there, testkit::colors::MIN_COLOR);
     QTRY_VERIFY(!x::is_viewable(window->id));
 
     // The program hears of it while its window is hidden: the click that opens the tray's menu

@@ -1,7 +1,10 @@
 // The tray as KDE Plasma, GNOME's AppIndicator, XFCE and LXQt show it: a StatusNotifierItem on
 // a private session bus (a real watcher and a registered host, no XEmbed tray), read and
 // pressed through D-Bus as a panel does, with busctl.
-#include "testkit.h"
+#include "program.h"
+#include "stand_in_ping.h"
+#include "trays.h"
+#include "x11.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -34,24 +37,22 @@ private:
     // Starts the monitor, drags it away from where it started (the screen's corner without a
     // window manager) and hides it into the tray: its one item's bus name.
     QString start_and_minimise(testkit::Program& program, x::Window& window);
-    QTemporaryDir _bin;
+    const testkit::StandInPing _ping;
     QProcess _watcher;  // the one started after the runner's was ended
 };
 
 void SniTest::initTestCase() {
-    testkit::write_script(_bin.path(), QStringLiteral("ping"),
-                          QStringLiteral("echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n"));
     QCOMPARE(testkit::sni::registered_items(), QStringList{});
 }
 
 QString SniTest::start_and_minimise(testkit::Program& program, x::Window& window) {
-    program.prepend_path(_bin.path());
+    program.prepend_path(_ping.folder());
     program.start();
     const auto found = program.window(TITLE, 10s);
     if (!found) return {};
     window = *found;
     window.geometry = testkit::screen::drag(window, QPoint(360, 250));
-    testkit::screen::click_glyph(window.geometry, "#ffff00");
+    testkit::screen::click_glyph(window.geometry, testkit::colors::MIN_COLOR);
     QStringList registered;
     testkit::wait_until([&] { return !(registered = testkit::sni::registered_items()).isEmpty(); },
                         10s);
@@ -87,7 +88,7 @@ void SniTest::item_tooltip_menu_restore_and_leave() {
     // as a user's does: the press that hid the window had its release land elsewhere, and only
     // a motion over the window tells Qt that the button is up again.
     x::mouse_move(window.geometry.center());
-    testkit::screen::click_glyph(window.geometry, "#ffff00");
+    testkit::screen::click_glyph(window.geometry, testkit::colors::MIN_COLOR);
     QStringList again;
     QTRY_VERIFY((again = testkit::sni::registered_items()).size() == 1);
     const QString second_menu =

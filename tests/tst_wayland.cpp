@@ -2,7 +2,9 @@
 // the window stays on top and can be moved; as a Wayland client where the user asks for one or
 // no XWayland exists. Pointer input cannot be injected there; the drag's choice is tested in
 // tst_wayland_window.
-#include "testkit.h"
+#include "program.h"
+#include "stand_in_ping.h"
+#include "x11.h"
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -17,14 +19,14 @@ const QByteArray CONFIG = R"({"titulo":"Wayland","hosts":[{"name":"lo","ip":"127
 
 // A stand-in ping that leaves a mark that it ran (the display platform it inherited, if any)
 // and answers once the file "go" exists.
-void answering_ping(testkit::Program& program, const QTemporaryDir& bin, bool gated = false) {
-    if (!gated) QFile(bin.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly);
-    testkit::write_script(
-        bin.path(), QStringLiteral("ping"),
-        QStringLiteral("echo \"${QT_QPA_PLATFORM-none}\" >'%1/ran'; while [ ! -e '%1/go' ]; do "
-                       "sleep 0.05; done; echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n")
-            .arg(bin.path()));
-    program.prepend_path(bin.path());
+const QString ANSWERING_PING = QStringLiteral(
+    R"(echo "${QT_QPA_PLATFORM-none}" >"$folder/ran"; wait_for "$folder/go"; reply)");
+
+// The program answered by it, on the platform of its own choice; at once unless `gated`.
+void answer_through(testkit::Program& program, const testkit::StandInPing& ping,
+                    bool gated = false) {
+    if (!gated) QFile(ping.file(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+    program.prepend_path(ping.folder());
     program.unset_env(QStringLiteral("QT_QPA_PLATFORM"));  // this test's own is offscreen
 }
 
@@ -43,15 +45,15 @@ private slots:
 void WaylandTest::on_xwayland_when_it_is_there() {
     if (qEnvironmentVariableIsEmpty("DISPLAY")) QSKIP("this session has no XWayland");
     testkit::Program program(CONFIG);
-    QTemporaryDir bin;
-    answering_ping(program, bin);
+    const testkit::StandInPing ping(ANSWERING_PING);
+    answer_through(program, ping);
     // xtrace's display: the first one from here that no X server (or proxy) holds.
     int free_display = 100 + static_cast<int>(QCoreApplication::applicationPid() % 100);
     while (QFile::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(free_display)) ||
            QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(free_display)))
         ++free_display;
     const QString proxy = QStringLiteral(":%1").arg(free_display);
-    const QString log = bin.filePath(QStringLiteral("x11.log"));
+    const QString log = ping.file(QStringLiteral("x11.log"));
     program.run_through(QStringLiteral("xtrace"),
                         {"-n", "-D", proxy, "-d", qEnvironmentVariable("DISPLAY"), "-o", log, "--",
                          "env", "DISPLAY=" + proxy});
@@ -77,7 +79,7 @@ void WaylandTest::on_xwayland_when_it_is_there() {
 
     // XWayland is this program's own choice: what it starts (ping, the browser of the credits
     // link) runs on what the session offers, not on X11 forced upon it.
-    QFile ran(bin.filePath(QStringLiteral("ran")));
+    QFile ran(ping.file(QStringLiteral("ran")));
     QVERIFY(testkit::wait_until([&] { return ran.size() > 0; }, 10s));
     QVERIFY(ran.open(QIODevice::ReadOnly));
     QCOMPARE(ran.readAll().trimmed(), QByteArray("none"));
@@ -87,8 +89,8 @@ void WaylandTest::on_xwayland_when_it_is_there() {
 // toplevel with the title, 440 by 86 pixels; and no X11 window appears.
 void WaylandTest::wayland_client_when_chosen_or_alone() {
     testkit::Program program(CONFIG);
-    QTemporaryDir bin;
-    answering_ping(program, bin, true);
+    const testkit::StandInPing ping(ANSWERING_PING);
+    answer_through(program, ping, true);
     if (!qEnvironmentVariableIsEmpty("DISPLAY"))
         program.set_env(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
     program.set_env(QStringLiteral("WAYLAND_DEBUG"), QStringLiteral("client"));
@@ -108,14 +110,14 @@ void WaylandTest::wayland_client_when_chosen_or_alone() {
         10s));
     // The first probe's status is drawn: a new frame once the stand-in answers. Until it does,
     // the frames of the window's first showing are read to their end (no output for 300 ms).
-    QVERIFY(testkit::wait_until([&] { return QFile::exists(bin.filePath("ran")); }, 10s));
+    QVERIFY(testkit::wait_until([&] { return QFile::exists(ping.file("ran")); }, 10s));
     for (qsizetype seen = -1; seen != trace.size();) {
         seen = trace.size();
         QTest::qWait(300);
         trace += program.process().readAllStandardError();
     }
     const qsizetype before = trace.size();
-    QFile(bin.filePath(QStringLiteral("go"))).open(QIODevice::WriteOnly);
+    QFile(ping.file(QStringLiteral("go"))).open(QIODevice::WriteOnly);
     QVERIFY(testkit::wait_until(
         [&] {
             trace += program.process().readAllStandardError();

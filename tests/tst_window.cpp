@@ -6,7 +6,7 @@
 #include "window/row_view.h"
 #include "window/theme.h"
 
-#include "testkit.h"
+#include "x11.h"
 
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -178,14 +178,14 @@ void WindowTest::colours_on_screen() {
         return x::count_color(grab_part(w, part), QColor(color).rgb(), {}, tolerance) > 3;
     };
     const HostRow* first = overlay->labels()[0];
-    QVERIFY(has(overlay->bar(), overlay->bar()->title_rect(), "#00ffff"));
-    QVERIFY(has(overlay->btn_close(), overlay->btn_close()->rect(), "#ff4040"));
-    QVERIFY(has(overlay->btn_min(), overlay->btn_min()->rect(), "#ffff00"));
+    QVERIFY(has(overlay->bar(), overlay->bar()->title_rect(), TITLE_COLOR));
+    QVERIFY(has(overlay->btn_close(), overlay->btn_close()->rect(), CLOSE_COLOR));
+    QVERIFY(has(overlay->btn_min(), overlay->btn_min()->rect(), MIN_COLOR));
     // 8 points: thin, antialiased strokes
-    QVERIFY(has(overlay->creditos(), overlay->creditos()->rect(), "#00ffff", 64));
-    QVERIFY(has(first, first->name_rect(), "#ffffff"));
-    QVERIFY(has(first, first->ip_rect(), "#aaaaaa"));
-    QVERIFY(has(first, first->status_rect(), "#00ff00", 64));  // the three small dots of "…"
+    QVERIFY(has(overlay->creditos(), overlay->creditos()->rect(), CREDITS_COLOR, 64));
+    QVERIFY(has(first, first->name_rect(), NAME_COLOR));
+    QVERIFY(has(first, first->ip_rect(), IP_COLOR));
+    QVERIFY(has(first, first->status_rect(), OK_COLOR, 64));  // the three small dots of "…"
     // Each text in its own place: no white in the address, no grey in the name.
     QCOMPARE(x::count_color(grab_part(first, first->ip_rect()), QColor(NAME_COLOR).rgb()), 0);
     QCOMPARE(x::count_color(grab_part(first, first->name_rect()), QColor(IP_COLOR).rgb()), 0);

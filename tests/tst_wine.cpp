@@ -2,7 +2,10 @@
 // on Xvfb with openbox, in a network namespace of the test's own. Each test has a Wine prefix
 // of its own, copied from one made once, so that its wineserver, and with it Wine's ping,
 // starts inside the namespace. Run by scripts/windows/test.sh.
-#include "testkit.h"
+#include "netns.h"
+#include "program.h"
+#include "trays.h"
+#include "x11.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -118,19 +121,9 @@ qsizetype visible_windows() {
         .size();
 }
 
-// Where the tray icon's teal disc shows inside `area`: the middle of its pixels.
+// Where the tray icon's teal disc shows inside `area` (ten pixels at least).
 std::optional<QPoint> teal_in(const QRect& area) {
-    const QImage shot = x::grab(area);
-    QPoint sum;
-    int n = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x0 = 0; x0 < shot.width(); ++x0)
-            if (QColor(shot.pixel(x0, y)) == QColor(6, 160, 160)) {
-                sum += QPoint(x0, y);
-                ++n;
-            }
-    if (n < 10) return std::nullopt;
-    return area.topLeft() + sum / n;
+    return x::middle_of(area, testkit::colors::ICON_TEAL.name(), 10);
 }
 
 // The program's one window on screen (Wine names its class after the executable).
@@ -163,25 +156,16 @@ std::optional<x::Window> tray_menu(const QRect& panel) {
 QList<qint64> hanging_pings(const Prefix& prefix) {
     const QByteArray own_prefix = "WINEPREFIX=" + QFile::encodeName(prefix.path());
     QList<qint64> found;
-    for (const QString& entry : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-        bool is_pid = false;
-        const qint64 pid = entry.toLongLong(&is_pid);
-        if (!is_pid || !testkit::is_running(pid)) continue;
-        QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-        QFile environment(QStringLiteral("/proc/%1/environ").arg(pid));
-        if (!cmdline.open(QIODevice::ReadOnly) || !environment.open(QIODevice::ReadOnly)) continue;
-        const QList<QByteArray> args = cmdline.readAll().split('\0');
-        if (args.isEmpty() || !args.first().toLower().endsWith("ping.exe") ||
-            !args.contains("hang"))
-            continue;
-        if (environment.readAll().split('\0').contains(own_prefix)) found << pid;
-    }
+    for (const testkit::ProcessEntry& process : testkit::running_processes())
+        if (process.arguments.first().toLower().endsWith("ping.exe") &&
+            process.arguments.contains("hang") && process.environment.contains(own_prefix))
+            found << process.pid;
     return found;
 }
 
 // Once the window is drawn (Wine maps it before it paints).
 void click_close(const x::Window& window) {
-    testkit::screen::click_glyph(window.geometry, QStringLiteral("#ff4040"));
+    testkit::screen::click_glyph(window.geometry, testkit::colors::CLOSE_COLOR);
 }
 
 }  // namespace
@@ -238,11 +222,14 @@ void WineTest::window_and_the_system_ping() {
                  10s),
              qPrintable(QStringLiteral("%1 icons, not all the program's").arg(icons.size())));
 
-    QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window.geometry, {"#00ff00"}), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        testkit::screen::status_rows(window.geometry, {testkit::colors::OK_COLOR}), 1, 15000);
     testkit::set_net_sysctl(QStringLiteral("ipv4/icmp_echo_ignore_all"), QStringLiteral("1"));
-    QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window.geometry, {"#ff5555"}), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        testkit::screen::status_rows(window.geometry, {testkit::colors::FAIL_COLOR}), 1, 15000);
     testkit::set_net_sysctl(QStringLiteral("ipv4/icmp_echo_ignore_all"), QStringLiteral("0"));
-    QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window.geometry, {"#00ff00"}), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        testkit::screen::status_rows(window.geometry, {testkit::colors::OK_COLOR}), 1, 15000);
 
     click_close(window);
     monitor.program.expect_clean_exit(10s);
@@ -335,8 +322,9 @@ void WineTest::spanish_outputs_without_console_windows() {
     monitor.program.start();
     const x::Window window = monitor.window(QStringLiteral("Consola"));
     QCOMPARE(window.geometry.size(), QSize(440, 176));
-    QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window.geometry, {"#00ff00"}), 2, 15000);
-    QCOMPARE(testkit::screen::status_rows(window.geometry, {"#ff5555"}), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        testkit::screen::status_rows(window.geometry, {testkit::colors::OK_COLOR}), 2, 15000);
+    QCOMPARE(testkit::screen::status_rows(window.geometry, {testkit::colors::FAIL_COLOR}), 2);
 
     // Over three more passes, twelve more probes: never a window but the monitor's.
     const qsizetype before = log_of(log).count(u'\n');
@@ -421,7 +409,7 @@ void WineTest::salir_from_the_tray() {
     monitor.program.start();
     const x::Window window = monitor.window(QStringLiteral("Bandeja"));
     QTRY_VERIFY_WITH_TIMEOUT(!hanging_pings(monitor.prefix).isEmpty(), 15000);
-    testkit::screen::click_glyph(window.geometry, QStringLiteral("#ffff00"));
+    testkit::screen::click_glyph(window.geometry, testkit::colors::MIN_COLOR);
     QTRY_VERIFY_WITH_TIMEOUT(!x::is_viewable(window.id), 10000);
 
     const std::optional<x::Window> menu = tray_menu(panel);
@@ -442,7 +430,7 @@ void WineTest::restaurar_brings_the_window_back_where_it_was() {
     monitor.program.start();
     x::Window window = monitor.window(QStringLiteral("Bandeja"));
     window.geometry = testkit::screen::drag(window, QPoint(360, 250));
-    testkit::screen::click_glyph(window.geometry, QStringLiteral("#ffff00"));
+    testkit::screen::click_glyph(window.geometry, testkit::colors::MIN_COLOR);
     QTRY_VERIFY_WITH_TIMEOUT(!x::is_viewable(window.id), 10000);
 
     const std::optional<x::Window> menu = tray_menu(panel);

@@ -13,14 +13,13 @@ namespace velmaris {
 
 namespace {
 
-const QColor TEAL(6, 160, 160, 255);
 const QColor INK(0, 0, 0, 255);
 
 // The small sizes: the disc as on the 64 grid, the "V" stroked across the disc's middle.
 void draw_small(QPainter& painter, int size) {
     const double s = size;
     painter.setPen(Qt::NoPen);
-    painter.setBrush(TEAL);
+    painter.setBrush(ICON_TEAL);
     painter.drawEllipse(QRectF(s * 4 / 64, s * 4 / 64, s * 56 / 64, s * 56 / 64));
     QPen pen(INK, std::max(2.0, std::round(s / 8)), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
     painter.setPen(pen);
@@ -44,7 +43,7 @@ QImage draw_app_image(int size, bool smooth) {
     painter.scale(size / 64.0, size / 64.0);
 
     painter.setPen(Qt::NoPen);
-    painter.setBrush(TEAL);
+    painter.setBrush(ICON_TEAL);
     painter.drawEllipse(QRectF(4, 4, 56, 56));
 
     QFont font = painter.font();

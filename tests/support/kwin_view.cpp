@@ -1,6 +1,6 @@
 #include "kwin_view.h"
 
-#include "testkit.h"
+#include "run.h"
 
 #include <QDBusConnection>
 #include <QDBusInterface>

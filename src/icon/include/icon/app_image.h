@@ -2,10 +2,14 @@
 // the window's and the tray's icon and the icons the packages install.
 #pragma once
 
+#include <QColor>
 #include <QIcon>
 #include <QImage>
 
 namespace velmaris {
+
+// The disc's colour (the tests find the icon on screen by it).
+inline const QColor ICON_TEAL(6, 160, 160, 255);
 
 // `size` by `size` pixels. From 64 up, drawn on a 64 by 64 grid scaled to fit: the disc fills
 // the box from (4, 4) to (60, 60), the letter's text box starts at (18, 16), in the default font

@@ -1,164 +1,31 @@
-#include "testkit.h"
+#include "x11.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
+#include <QColor>
 #include <QGuiApplication>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QPainter>
 #include <QPixmap>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTest>
-#include <QThread>
 
-#include <sys/stat.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
-#include <stdexcept>
 
 namespace testkit {
 
-void write_script(const QString& dir, const QString& name, const QString& body) {
-    QFile file(QDir(dir).filePath(name));
-    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write script");
-    file.write("#!/bin/sh\n");
-    file.write(body.toUtf8());
-    file.close();
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-}
-
-void write_config(const QString& dir, const QByteArray& content) {
-    QFile file(QDir(dir).filePath(QStringLiteral("config.json")));
-    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write config.json");
-    file.write(content);
-}
+namespace x {
 
 namespace {
 
-// Records the failure with its reason (QtTest itself would only say "Caught unhandled
-// exception") and where it was called from, then leaves the test function. Not
-// std::source_location: clang 14 (Debian 12's, which the checked builds use) cannot compile it
-// against GCC's standard library; both compilers give the caller's place through these builtins.
-[[noreturn]] void fail(const QString& what, const char* file = __builtin_FILE(),
-                       int line = __builtin_LINE()) {
-    QTest::qFail(what.toUtf8().constData(), file, line);
-    throw std::runtime_error(what.toStdString());
-}
-
-QString command_line(const QString& program, const QStringList& args) {
-    return (QStringList{program} + args).join(u' ');
-}
-
-QString finished_process(QProcess& process, const QString& program, const QStringList& args) {
-    process.start(program, args);
-    if (!process.waitForStarted(10000))
-        fail(QStringLiteral("cannot start %1: %2").arg(program, process.errorString()));
-    if (!process.waitForFinished(10000)) {
-        process.kill();
-        process.waitForFinished();
-        fail(QStringLiteral("%1 did not end within 10 s").arg(command_line(program, args)));
-    }
-    if (process.exitStatus() != QProcess::NormalExit)
-        fail(QStringLiteral("%1 crashed").arg(command_line(program, args)));
-    return QString::fromUtf8(process.readAllStandardOutput());
+// Each channel within `tolerance`.
+bool near(QRgb pixel, QRgb color, int tolerance) {
+    return std::abs(qRed(pixel) - qRed(color)) <= tolerance &&
+           std::abs(qGreen(pixel) - qGreen(color)) <= tolerance &&
+           std::abs(qBlue(pixel) - qBlue(color)) <= tolerance;
 }
 
 }  // namespace
-
-QString run(const QString& program, const QStringList& args) {
-    QProcess process;
-    return finished_process(process, program, args);
-}
-
-QString run_ok(const QString& program, const QStringList& args) {
-    QProcess process;
-    const QString out = finished_process(process, program, args);
-    if (process.exitCode() != 0)
-        fail(QStringLiteral("%1 ended with status %2: %3")
-                 .arg(command_line(program, args))
-                 .arg(process.exitCode())
-                 .arg(QString::fromUtf8(process.readAllStandardError()).trimmed()));
-    return out;
-}
-
-bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-    QDeadlineTimer deadline(timeout);
-    while (!done()) {
-        if (deadline.hasExpired()) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-    return true;
-}
-
-QRect rect_of(const QJsonObject& object) {
-    return {object.value(QLatin1String("x")).toInt(), object.value(QLatin1String("y")).toInt(),
-            object.value(QLatin1String("width")).toInt(),
-            object.value(QLatin1String("height")).toInt()};
-}
-
-bool is_running(qint64 pid) {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (pid <= 0 || !stat.open(QIODevice::ReadOnly)) return false;
-    // "pid (command) state ...": the command may hold spaces and parentheses of its own.
-    const QByteArray line = stat.readAll();
-    const qsizetype state_at = line.lastIndexOf(") ") + 2;
-    if (state_at < 2 || state_at >= line.size()) return false;
-    return line[state_at] != 'Z' && line[state_at] != 'X';
-}
-
-bool in_private_netns() {
-    // in-netns.sh records the namespace it left behind: this one must be another.
-    const QByteArray outer = qgetenv("VELMARIS_OUTER_NETNS");
-    struct stat own {};
-    if (outer.isEmpty() || stat("/proc/self/ns/net", &own) != 0) return false;
-    if (QByteArray::number(static_cast<qulonglong>(own.st_ino)) == outer) return false;
-    // And nothing but loopback is up or has an address. A new namespace may hold the kernel's
-    // fallback tunnels (sit0, tunl0, ip6tnl0, gre0, ...): always down, without an address.
-    const auto lines = [](const QString& object) {
-        return run_ok(QStringLiteral("ip"), {QStringLiteral("-o"), object})
-            .split(u'\n', Qt::SkipEmptyParts);
-    };
-    // "2: sit0@NONE: <NOARP> mtu 1480 ..." and "1: lo    inet 127.0.0.1/8 ...".
-    static const QRegularExpression link_line(
-        QStringLiteral(R"(^\d+:\s+([^:@\s]+)[^<]*<([^>]*)>)"));
-    for (const QString& line : lines(QStringLiteral("link"))) {
-        const auto m = link_line.match(line);
-        if (!m.hasMatch()) return false;
-        if (m.captured(1) != u"lo" && m.captured(2).split(u',').contains(u"UP")) return false;
-    }
-    static const QRegularExpression addr_line(QStringLiteral(R"(^\d+:\s+(\S+))"));
-    for (const QString& line : lines(QStringLiteral("addr")))
-        if (addr_line.match(line).captured(1) != u"lo") return false;
-    return true;
-}
-
-void set_net_sysctl(const QString& name, const QString& value) {
-    if (!in_private_netns()) throw std::runtime_error("refusing to change the machine's network");
-    QFile file(QStringLiteral("/proc/sys/net/") + name);
-    if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error("cannot write sysctl");
-    file.write(value.toUtf8());
-}
-
-void loopback_rows() {
-    QTest::addColumn<QString>("ip");
-    QTest::addColumn<QString>("sysctl");
-    QTest::newRow("IPv4") << QStringLiteral("127.0.0.1")
-                          << QStringLiteral("ipv4/icmp_echo_ignore_all");
-    QTest::newRow("IPv6") << QStringLiteral("::1") << QStringLiteral("ipv6/icmp/echo_ignore_all");
-}
-
-void answer_on_loopback() {
-    set_net_sysctl(QStringLiteral("ipv4/icmp_echo_ignore_all"), QStringLiteral("0"));
-    set_net_sysctl(QStringLiteral("ipv6/icmp/echo_ignore_all"), QStringLiteral("0"));
-}
-
-namespace x {
 
 QList<QImage> window_icons(const QString& id) {
     const QString printed =
@@ -183,8 +50,7 @@ QList<QImage> window_icons(const QString& id) {
 // Whether `icon` shows the program's teal disc (inside it, left of and below the V).
 bool is_program_icon(const QImage& icon) {
     const QRgb inside = icon.pixel(icon.width() * 12 / 64, icon.height() * 40 / 64);
-    return qAlpha(inside) == 0xff && qRed(inside) < 0x20 && qGreen(inside) > 0x90 &&
-           qBlue(inside) > 0x90;
+    return qAlpha(inside) == 0xff && near(inside, colors::ICON_TEAL.rgb(), 0x20);
 }
 
 std::optional<Window> find(const QString& name_pattern, std::optional<qint64> pid) {
@@ -361,41 +227,35 @@ bool tray_selection_owned() {
 }
 
 int count_color(const QImage& image, QRgb color, const QRect& area, int tolerance) {
-    auto near = [&](QRgb p) {
-        return std::abs(qRed(p) - qRed(color)) <= tolerance &&
-               std::abs(qGreen(p) - qGreen(color)) <= tolerance &&
-               std::abs(qBlue(p) - qBlue(color)) <= tolerance;
-    };
     const QRect r = area.isNull() ? image.rect() : area.intersected(image.rect());
     int count = 0;
     for (int y = r.top(); y <= r.bottom(); ++y)
         for (int x = r.left(); x <= r.right(); ++x)
-            if (near(image.pixel(x, y))) ++count;
+            if (near(image.pixel(x, y), color, tolerance)) ++count;
     return count;
+}
+
+std::optional<QPoint> middle_of(const QRect& area, const QString& color, int least) {
+    const QImage shot = grab(area);
+    const QRgb wanted = QColor(color).rgb();
+    QPoint sum;
+    int n = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x0 = 0; x0 < shot.width(); ++x0)
+            if (shot.pixel(x0, y) == wanted) {
+                sum += QPoint(x0, y);
+                ++n;
+            }
+    if (n == 0 || n < least) return std::nullopt;
+    return area.topLeft() + sum / n;
 }
 
 }  // namespace x
 
 namespace screen {
 
-namespace {
-const QString TITLE_COLOR = QStringLiteral("#00ffff");
-const QString MINIMISE_COLOR = QStringLiteral("#ffff00");
-}  // namespace
-
 std::optional<QPoint> glyph_on_bar(const QRect& window, const QString& color) {
-    const QRect bar(window.topLeft(), QSize(window.width(), 34));
-    const QImage shot = x::grab(bar);
-    QPoint sum;
-    int n = 0;
-    for (int y = 0; y < shot.height(); ++y)
-        for (int x0 = 0; x0 < shot.width(); ++x0)
-            if (QColor(shot.pixel(x0, y)) == QColor(color)) {
-                sum += QPoint(x0, y);
-                ++n;
-            }
-    if (n == 0) return std::nullopt;
-    return bar.topLeft() + sum / n;
+    return x::middle_of(QRect(window.topLeft(), QSize(window.width(), 34)), color);
 }
 
 std::optional<QPoint> drawn_glyph(const QRect& window, const QString& color) {
@@ -423,8 +283,8 @@ QPoint empty_on_bar(const QRect& window) {
         for (int y = 0; y < shot.height(); ++y)
             for (int x0 = 0; x0 < shot.width(); ++x0) {
                 const QRgb pixel = shot.pixel(x0, y);
-                if (pixel == QColor(TITLE_COLOR).rgb()) title_end = std::max(title_end, x0);
-                if (pixel == QColor(MINIMISE_COLOR).rgb() &&
+                if (pixel == QColor(colors::TITLE_COLOR).rgb()) title_end = std::max(title_end, x0);
+                if (pixel == QColor(colors::MIN_COLOR).rgb() &&
                     (minimise_start < 0 || x0 < minimise_start))
                     minimise_start = x0;
             }
@@ -526,163 +386,5 @@ void choose_from_menu(const x::Window& icon, MenuItem item) {
 }
 
 }  // namespace screen
-
-QString program_path() {
-    // VELMARIS_PROGRAM points the tests at another copy, such as the installed one.
-    const QString other = qEnvironmentVariable("VELMARIS_PROGRAM");
-    return other.isEmpty() ? QStringLiteral(VELMARIS_MONITOR_PATH) : other;
-}
-
-Program::Program(const QByteArray& config_json, bool with_config) {
-    if (with_config) write_config(_dir.path(), config_json);
-    _process.setWorkingDirectory(_dir.path());
-    _process.setProgram(program_path());
-}
-
-Program::~Program() {
-    if (_process.state() != QProcess::NotRunning) {
-        _process.kill();
-        _process.waitForFinished(5000);
-    }
-}
-
-void Program::prepend_path(const QString& dir) {
-    _extra_path = dir;
-}
-
-TrayHost::TrayHost(Side side, int height) {
-    _process.start(
-        QStringLiteral("trayer"),
-        {"--edge", "top", "--align", side == Side::Left ? "left" : "right", "--widthtype", "pixel",
-         "--width", "200", "--height", QString::number(height), "--transparent", "false"});
-    if (!_process.waitForStarted(5000))
-        fail(QStringLiteral("cannot start trayer: %1").arg(_process.errorString()));
-    if (!wait_until([] { return x::tray_selection_owned(); }, std::chrono::seconds(10)))
-        fail(QStringLiteral("trayer did not take the tray selection"));
-    std::optional<x::Window> panel;
-    if (!wait_until([&] { return (panel = x::find(QStringLiteral("^panel$"))).has_value(); },
-                    std::chrono::seconds(10)))
-        fail(QStringLiteral("trayer's panel did not show"));
-    _panel = panel->geometry;
-}
-
-TrayHost::~TrayHost() {
-    _process.kill();
-    _process.waitForFinished();
-}
-
-void Program::start() {
-    QProcessEnvironment env = _env;
-    if (!_extra_path.isEmpty())
-        env.insert(QStringLiteral("PATH"), _extra_path + u':' + env.value(QStringLiteral("PATH")));
-    _process.setProcessEnvironment(env);
-    _process.start();
-    if (!_process.waitForStarted(5000))
-        fail(QStringLiteral("cannot start %1: %2").arg(_process.program(), _process.errorString()));
-}
-
-QString Program::how_it_ended(const QByteArray& printed) const {
-    return QStringLiteral("%1 with status %2; it printed: «%3»")
-        .arg(_process.exitStatus() == QProcess::NormalExit ? QStringLiteral("ended")
-                                                           : QStringLiteral("crashed"))
-        .arg(_process.exitCode())
-        .arg(QString::fromUtf8(printed).trimmed());
-}
-
-std::optional<x::Window> Program::window(const QString& title, std::chrono::milliseconds timeout) {
-    std::optional<x::Window> found;
-    const QString pattern = QStringLiteral("^%1$").arg(QRegularExpression::escape(title));
-    const qint64 pid = _process.processId();
-    wait_until(
-        [&] {
-            return _process.state() == QProcess::NotRunning ||
-                   (found = x::find(pattern, pid)).has_value();
-        },
-        timeout);
-    if (found) return found;
-    if (_process.state() == QProcess::NotRunning)
-        fail(QStringLiteral("the program %1 before showing «%2»")
-                 .arg(how_it_ended(_process.readAllStandardOutput() +
-                                   _process.readAllStandardError()),
-                      title));
-    fail(QStringLiteral("no window «%1» within %2 ms").arg(title).arg(timeout.count()));
-}
-
-bool Program::wait_finished(std::chrono::milliseconds timeout) {
-    return _process.waitForFinished(static_cast<int>(timeout.count()));
-}
-
-void Program::expect_clean_exit(std::chrono::milliseconds timeout) {
-    if (!wait_finished(timeout))
-        fail(QStringLiteral("the program did not end within %1 ms").arg(timeout.count()));
-    const QByteArray out = _process.readAllStandardOutput();
-    const QByteArray err = _process.readAllStandardError();
-    if (_process.exitStatus() != QProcess::NormalExit || _process.exitCode() != 0 ||
-        !out.isEmpty() || !err.isEmpty())
-        fail(QStringLiteral("the program %1").arg(how_it_ended(out + err)));
-}
-
-namespace sway {
-namespace {
-
-QJsonObject first_node(const QJsonObject& node,
-                       const std::function<bool(const QJsonObject&)>& match) {
-    if (match(node)) return node;
-    for (const char* children : {"nodes", "floating_nodes"})
-        for (const QJsonValue& child : node.value(QLatin1String(children)).toArray())
-            if (QJsonObject found = first_node(child.toObject(), match); !found.isEmpty())
-                return found;
-    return {};
-}
-
-}  // namespace
-
-QJsonObject node(const std::function<bool(const QJsonObject&)>& match) {
-    const QString tree = run_ok(QStringLiteral("swaymsg"), {"-r", "-t", "get_tree"});
-    return first_node(QJsonDocument::fromJson(tree.toUtf8()).object(), match);
-}
-
-}  // namespace sway
-
-namespace sni {
-
-QJsonValue busctl(const QStringList& args) {
-    const QString out =
-        run_ok(QStringLiteral("busctl"), QStringList{"--user", "--json=short"} + args);
-    return QJsonDocument::fromJson(out.toUtf8()).object().value(QLatin1String("data"));
-}
-
-QStringList registered_items() {
-    QStringList names;
-    for (const QJsonValue& v : busctl({"get-property", WATCHER, "/StatusNotifierWatcher", WATCHER,
-                                       "RegisteredStatusNotifierItems"})
-                                   .toArray())
-        names << v.toString();
-    return names;
-}
-
-QList<MenuEntry> menu_entries(const QString& service, const QString& menu) {
-    const QJsonArray layout = busctl({"call", service, menu, "com.canonical.dbusmenu", "GetLayout",
-                                      "iias", "0", "--", "-1", "0"})
-                                  .toArray();
-    QList<MenuEntry> entries;
-    for (const QJsonValue& child : layout[1].toArray()[2].toArray()) {
-        const QJsonArray node = child.toObject().value(QLatin1String("data")).toArray();
-        entries.append({node[0].toInt(), node[1]
-                                             .toObject()
-                                             .value(QLatin1String("label"))
-                                             .toObject()
-                                             .value(QLatin1String("data"))
-                                             .toString()});
-    }
-    return entries;
-}
-
-void press_entry(const QString& service, const QString& menu, int id) {
-    busctl({"call", service, menu, "com.canonical.dbusmenu", "Event", "isvu", QString::number(id),
-            "clicked", "s", "", "0"});
-}
-
-}  // namespace sni
 
 }  // namespace testkit

@@ -1,7 +1,11 @@
 // The monitor as a user starts it, under a real X server with a window manager: the window
 // itself, staying on top, the presses that do not drag it, and the way out (the warnings before
 // the window: tst_hostile).
-#include "testkit.h"
+#include "colors.h"
+#include "program.h"
+#include "stand_in_ping.h"
+#include "trays.h"
+#include "x11.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,10 +16,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <stdexcept>
-
 using namespace std::chrono_literals;
 namespace x = testkit::x;
+namespace colors = testkit::colors;
 
 namespace {
 
@@ -56,7 +59,7 @@ void ProgramTest::no_config_empty_window_and_close() {
     QVERIFY2(!x::find(QStringLiteral("inválido|Límite"), program.process().processId()),
              "no warning");
 
-    const auto close = testkit::screen::drawn_glyph(window->geometry, QStringLiteral("#ff4040"));
+    const auto close = testkit::screen::drawn_glyph(window->geometry, colors::CLOSE_COLOR);
     QVERIFY(close);
     QElapsedTimer clock;
     clock.start();
@@ -68,7 +71,7 @@ void ProgramTest::no_config_empty_window_and_close() {
 // ❌, the tray's "Salir" and a signal to end (SIGTERM at a log-out or from kill, SIGHUP, SIGINT)
 // end the program at once while a probe runs, with status 0, and the ping it runs ends with it:
 // a stand-in that hangs for far longer than the test (as a ping stuck resolving a name does)
-// and notes its pid, which stays the one the program started (it execs sleep).
+// and notes its pid; the kit's stand-in outlives whatever started it only if it is left alone.
 void ProgramTest::exit_is_immediate_while_a_probe_runs_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("close glyph") << QStringLiteral("close");
@@ -82,13 +85,11 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
     QFETCH(QString, how);
     std::optional<testkit::TrayHost> tray_host;
     if (how == u"salir") tray_host.emplace(testkit::TrayHost::Side::Right);
-    QTemporaryDir bin;
-    const QString pid_file = bin.path() + QStringLiteral("/ping-pid");
-    testkit::write_script(
-        bin.path(), QStringLiteral("ping"),
-        QStringLiteral("echo $$ >'%1.new'; mv '%1.new' '%1'; exec sleep 30\n").arg(pid_file));
+    testkit::StandInPing stand_in;
+    const QString pid_file = stand_in.file(QStringLiteral("ping-pid"));
+    stand_in.write(QStringLiteral("echo $$ >'%1.new'; mv '%1.new' '%1'; hang").arg(pid_file));
     testkit::Program program(R"({"hosts":[{"name":"lento","ip":"127.0.0.1"}]})");
-    program.prepend_path(bin.path());
+    program.prepend_path(stand_in.folder());
     program.start();
     const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
@@ -109,7 +110,7 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
 
     QElapsedTimer clock;
     if (how == u"salir") {
-        testkit::screen::click_glyph(window->geometry, QStringLiteral("#ffff00"));
+        testkit::screen::click_glyph(window->geometry, colors::MIN_COLOR);
         QTRY_VERIFY(!x::is_viewable(window->id));
         const QRect panel = tray_host->panel();
         QTRY_COMPARE(testkit::screen::program_windows(panel).size(), 1);
@@ -118,8 +119,7 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
         clock.start();
         x::click(testkit::screen::tray_menu_item(menu, testkit::screen::MenuItem::Salir));
     } else if (how == u"close") {
-        const auto close =
-            testkit::screen::drawn_glyph(window->geometry, QStringLiteral("#ff4040"));
+        const auto close = testkit::screen::drawn_glyph(window->geometry, colors::CLOSE_COLOR);
         QVERIFY(close);
         clock.start();
         x::click(*close);
@@ -179,7 +179,7 @@ void ProgramTest::a_signal_ignored_at_the_start_stays_ignored() {
         10s));
     QVERIFY2(program.process().state() == QProcess::Running,
              "the program ended on a signal that was ignored when it started");
-    testkit::screen::click_glyph(moved, QStringLiteral("#ff4040"));
+    testkit::screen::click_glyph(moved, colors::CLOSE_COLOR);
     program.expect_clean_exit(ENDS_WITHIN);
 }
 
@@ -218,13 +218,11 @@ void ProgramTest::the_end_spares_whoever_took_a_former_pings_pid() {
     if (QProcess::execute(QStringLiteral("unshare"),
                           user_ns + QStringList{"--pid", "--fork", "true"}) != 0)
         QSKIP("no pid namespace of the test's own here (unshare --pid failed)");
-    QTemporaryDir bin;
-    const QString pings = bin.filePath(QStringLiteral("pings"));
-    testkit::write_script(
-        bin.path(), QStringLiteral("ping"),
-        QStringLiteral("echo $$ >>'%1'; echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n").arg(pings));
+    // The pid the program started is the stand-in's watch (timeout), its body's parent.
+    const testkit::StandInPing stand_in(QStringLiteral("echo $PPID >>\"$folder/pings\"; reply"));
+    const QString pings = stand_in.file(QStringLiteral("pings"));
     testkit::Program program(R"({"intervalo_ping":60,"hosts":[{"name":"a","ip":"127.0.0.1"}]})");
-    program.prepend_path(bin.path());
+    program.prepend_path(stand_in.folder());
     // The namespace's first process (its init) starts the program and, once it has ended,
     // notes its status and stays until the test is done looking (the namespace's processes end
     // with its init).
@@ -287,14 +285,11 @@ void ProgramTest::the_end_spares_whoever_took_a_former_pings_pid() {
 // (one host, so one run a pass), and the runs are that far apart, never nearer. Over those
 // passes nothing is written back: its folder holds config.json alone, as it was.
 void ProgramTest::passes_are_intervalo_ping_apart() {
-    QTemporaryDir bin;
-    const QString runs = bin.path() + QStringLiteral("/runs");
-    testkit::write_script(
-        bin.path(), QStringLiteral("ping"),
-        QStringLiteral("date +%s.%N >>'%1'; echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n").arg(runs));
+    const testkit::StandInPing stand_in(QStringLiteral("date +%s.%N >>\"$folder/runs\"; reply"));
+    const QString runs = stand_in.file(QStringLiteral("runs"));
     const QByteArray config = R"({"intervalo_ping":2,"hosts":[{"name":"lo","ip":"127.0.0.1"}]})";
     testkit::Program program(config);
-    program.prepend_path(bin.path());
+    program.prepend_path(stand_in.folder());
     program.start();
     QVERIFY(program.window(TITLE, SHOWS_WITHIN));
     QList<double> at;
@@ -325,35 +320,15 @@ void ProgramTest::passes_are_intervalo_ping_apart() {
     QCOMPARE(file.readAll(), config);
 }
 
-namespace {
-
-// The CPU time process `pid` has used so far (user and system, its threads together, not its
-// children's), from /proc/PID/stat.
-double cpu_seconds(qint64 pid) {
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("no /proc/PID/stat");
-    const QByteArray stat = file.readAll();
-    // The fields after the command's name, which is in parentheses and may hold spaces:
-    // utime and stime are the 14th and 15th of the line, the 12th and 13th after the name.
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13) throw std::runtime_error("a short /proc/PID/stat");
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
-}  // namespace
-
 // Between passes nothing is to be done: every host has answered, the next pass is a minute
 // away, and the whole program (the polling thread, the UI thread, any other) rests. Watched
 // for a fixed time, since what is shown is that it does not work.
 void ProgramTest::idle_between_passes_uses_next_to_no_cpu() {
-    QTemporaryDir bin;
-    const QString runs = bin.path() + QStringLiteral("/runs");
-    testkit::write_script(
-        bin.path(), QStringLiteral("ping"),
-        QStringLiteral("echo x >>'%1'; echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n").arg(runs));
+    const testkit::StandInPing stand_in(QStringLiteral("echo x >>\"$folder/runs\"; reply"));
+    const QString runs = stand_in.file(QStringLiteral("runs"));
     testkit::Program program(R"({"intervalo_ping":60,"hosts":[{"name":"a","ip":"127.0.0.1"},)"
                              R"({"name":"b","ip":"127.0.0.2"},{"name":"c","ip":"127.0.0.3"}]})");
-    program.prepend_path(bin.path());
+    program.prepend_path(stand_in.folder());
     program.start();
     const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
@@ -364,13 +339,13 @@ void ProgramTest::idle_between_passes_uses_next_to_no_cpu() {
     QCOMPARE(file.readAll().count('\n'), 3);
 
     const qint64 pid = program.process().processId();
-    const double before = cpu_seconds(pid);
+    const double before = testkit::process_figures(pid).cpu_seconds;
     QTest::qWait(3000);
-    const double used = cpu_seconds(pid) - before;
+    const double used = testkit::process_figures(pid).cpu_seconds - before;
     qInfo("%.2f s of CPU in 3 s between passes", used);
     // A thread that spins uses all 3 s; one that rests, a clock tick or two.
     QVERIFY2(used < 0.1, qPrintable(QStringLiteral("%1 s of CPU in 3 s idle").arg(used)));
-    testkit::screen::click_glyph(window->geometry, QStringLiteral("#ff4040"));
+    testkit::screen::click_glyph(window->geometry, colors::CLOSE_COLOR);
     program.expect_clean_exit(ENDS_WITHIN);
 }
 
@@ -383,7 +358,7 @@ void ProgramTest::stays_on_top() {
     // Drawn before it is covered: its fonts load at its first paint, after it is mapped.
     const auto drawn = [&window] {
         const QImage shot = x::grab(window->geometry);
-        return x::count_color(shot, QColor("#202020").rgb()) > shot.width() * shot.height() / 2;
+        return x::count_color(shot, colors::rgb(colors::BG)) > shot.width() * shot.height() / 2;
     };
     QTRY_VERIFY(drawn());
 
@@ -411,7 +386,8 @@ void ProgramTest::presses_that_do_not_drag_data() {
     QTest::addColumn<QString>("at");
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("left_held");
-    const QString empty, title = "#00ffff", minimise = "#ffff00", close = "#ff4040";
+    const QString empty, title = colors::TITLE_COLOR, minimise = colors::MIN_COLOR,
+                         close = colors::CLOSE_COLOR;
     QTest::newRow("left on the title") << title << 1 << false;
     QTest::newRow("left on the minimise glyph, no tray") << minimise << 1 << false;
     QTest::newRow("right on the empty part") << empty << 3 << false;
@@ -431,7 +407,7 @@ void ProgramTest::presses_that_do_not_drag() {
     const auto window = program.window(QStringLiteral("Arrastre"), SHOWS_WITHIN);
     QVERIFY(window);
     const QRect start = testkit::screen::drag(*window, QPoint(150, 100));  // settled there
-    const auto title = testkit::screen::drawn_glyph(start, QStringLiteral("#00ffff"));
+    const auto title = testkit::screen::drawn_glyph(start, colors::TITLE_COLOR);
     QVERIFY(title);
     std::optional<QPoint> press = testkit::screen::empty_on_bar(start);
     if (!at.isEmpty()) QVERIFY(press = testkit::screen::drawn_glyph(start, at));
@@ -541,7 +517,7 @@ void ProgramTest::window_icon_and_class_match_the_desktop_entry() {
     QVERIFY2(match.hasMatch(), "the desktop entry names the window's class");
     QVERIFY2(wm_class.contains(QStringLiteral("\"%1\"").arg(match.captured(1).trimmed())),
              qPrintable(wm_class));
-    testkit::screen::click_glyph(window->geometry, QStringLiteral("#ff4040"));
+    testkit::screen::click_glyph(window->geometry, colors::CLOSE_COLOR);
     program.expect_clean_exit(ENDS_WITHIN);
 }
 

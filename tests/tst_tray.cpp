@@ -5,9 +5,12 @@
 #include "tray/tray.h"
 #include "window/overlay.h"
 
-#include "testkit.h"
+#include "colors.h"
+#include "program.h"
+#include "stand_in_ping.h"
+#include "trays.h"
+#include "x11.h"
 
-#include <QDir>
 #include <QMenu>
 #include <QPixmapCache>
 #include <QThreadPool>
@@ -24,6 +27,7 @@ extern quintptr Q_CORE_EXPORT qtHookData[];
 
 using namespace std::chrono_literals;
 namespace x = testkit::x;
+namespace colors = testkit::colors;
 
 namespace {
 
@@ -57,20 +61,18 @@ private:
     void stop_tray_host() { _tray_host.reset(); }  // killed, as a panel that crashes
     std::optional<testkit::TrayHost> _tray_host;
     QRect _panel;
-    QTemporaryDir _bin;
 };
 
 void TrayTest::tray_image() {
     const QImage image = velmaris::draw_app_image(64, false);
     QCOMPARE(image.size(), QSize(64, 64));
     QVERIFY(image.hasAlphaChannel());
-    const QColor teal(6, 160, 160, 255);
     for (const QPoint p :
          {QPoint(0, 0), QPoint(63, 63), QPoint(2, 32), QPoint(62, 32), QPoint(8, 8)})
         QCOMPARE(qAlpha(image.pixel(p)), 0);  // outside the disc
     for (const QPoint p :
          {QPoint(32, 5), QPoint(32, 58), QPoint(5, 32), QPoint(58, 32), QPoint(45, 45)})
-        QCOMPARE(image.pixelColor(p), teal);
+        QCOMPARE(image.pixelColor(p), velmaris::ICON_TEAL);
     // The black "V" starts at (18, 16): its ink lies right of and below that point.
     QRect ink;
     for (int y = 0; y < 64; ++y)
@@ -128,7 +130,7 @@ void TrayTest::icon_reads_in_a_16_px_tray() {
     program.start();
     const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
-    testkit::screen::click_glyph(window->geometry, "#ffff00");
+    testkit::screen::click_glyph(window->geometry, colors::MIN_COLOR);
     QTRY_VERIFY(!x::is_viewable(window->id));
     QList<x::Window> icons;
     QTRY_COMPARE((icons = testkit::screen::program_windows(host.panel())).size(), 1);
@@ -143,7 +145,7 @@ void TrayTest::no_tray_host_keeps_the_window() {
     program.start();
     const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
-    testkit::screen::click_glyph(window->geometry, "#ffff00");
+    testkit::screen::click_glyph(window->geometry, colors::MIN_COLOR);
     // Once the window has followed a drag after the press, the program has handled the press.
     testkit::screen::drag(*window, QPoint(100, 80));
     QVERIFY2(x::is_viewable(window->id), "nothing could bring a hidden window back");
@@ -157,26 +159,24 @@ void TrayTest::start_tray_host() {
 void TrayTest::hide_restore_and_leave() {
     start_tray_host();
     // A stand-in ping whose host answers while the file "up" exists.
-    const QString up = _bin.path() + QStringLiteral("/up");
-    const QString down_seen = _bin.path() + QStringLiteral("/down-seen");
+    const testkit::StandInPing stand_in(
+        QStringLiteral("if [ -e \"$folder/up\" ]; then reply 1.5; else no_reply; touch "
+                       "\"$folder/down-seen\"; fi"));
+    const QString up = stand_in.file(QStringLiteral("up"));
+    const QString down_seen = stand_in.file(QStringLiteral("down-seen"));
     QFile(up).open(QIODevice::WriteOnly);
-    testkit::write_script(
-        _bin.path(), QStringLiteral("ping"),
-        QStringLiteral("if [ -e '%1' ]; then echo 'icmp_seq=1 ttl=64 time=1.5 ms'; "
-                       "else echo '1 packets transmitted, 0 received'; touch '%2'; fi\n")
-            .arg(up, down_seen));
     testkit::Program program(
         R"({"titulo":"Bandeja","intervalo_ping":1,"hosts":[{"name":"a","ip":"127.0.0.1"}]})");
-    program.prepend_path(_bin.path());
+    program.prepend_path(stand_in.folder());
     program.start();
     const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
-    QTRY_VERIFY(x::count_color(x::grab(window->geometry), QColor("#00ff00").rgb()) > 10);
+    QTRY_VERIFY(x::count_color(x::grab(window->geometry), colors::rgb(colors::OK_COLOR)) > 10);
     // Away from where it started (the screen's corner without a window manager), by hand.
     const QRect body = testkit::screen::drag(*window, QPoint(360, 250));
 
     // Minimise: the window goes, an icon comes.
-    const auto minimise = testkit::screen::glyph_on_bar(body, "#ffff00");
+    const auto minimise = testkit::screen::glyph_on_bar(body, colors::MIN_COLOR);
     QVERIFY(minimise);
     x::click(*minimise);
     QTRY_VERIFY(!x::is_viewable(window->id));
@@ -195,8 +195,9 @@ void TrayTest::hide_restore_and_leave() {
     QTRY_VERIFY(x::is_viewable(window->id));
     QCOMPARE(x::geometry(window->id).value_or(QRect()), body);
     QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 0);
-    QTRY_VERIFY(x::count_color(x::grab(body), QColor("#ff5555").rgb()) > 10);  // the latest status
-    QCOMPARE(x::count_color(x::grab(body), QColor("#00ff00").rgb()), 0);
+    QTRY_VERIFY(x::count_color(x::grab(body), colors::rgb(colors::FAIL_COLOR)) >
+                10);  // the latest status
+    QCOMPARE(x::count_color(x::grab(body), colors::rgb(colors::OK_COLOR)), 0);
 
     // Minimise again: one fresh icon; "Salir" from its menu ends the program.
     x::click(*minimise);
@@ -213,13 +214,14 @@ void TrayTest::hide_restore_and_leave() {
 // it anew.
 void TrayTest::tray_host_goes_away_while_hidden() {
     start_tray_host();  // a host of its own, whatever an earlier case left
+    const testkit::StandInPing stand_in;
     testkit::Program program(R"({"titulo":"Bandeja","hosts":[{"name":"a","ip":"127.0.0.1"}]})");
-    program.prepend_path(_bin.path());
+    program.prepend_path(stand_in.folder());
     program.start();
     const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     const QRect body = testkit::screen::drag(*window, QPoint(360, 250));
-    const auto minimise = testkit::screen::drawn_glyph(body, "#ffff00");
+    const auto minimise = testkit::screen::drawn_glyph(body, colors::MIN_COLOR);
     QVERIFY(minimise);
     x::click(*minimise);
     QTRY_VERIFY(!x::is_viewable(window->id));
@@ -245,26 +247,23 @@ void TrayTest::tray_host_goes_away_while_hidden() {
 // Restaurar; the restored row shows the failure it learned while hidden.
 void TrayTest::statuses_change_while_hidden() {
     start_tray_host();
-    QTemporaryDir bin;
-    const QString up = bin.filePath(QStringLiteral("up"));
-    const QString down_seen = bin.filePath(QStringLiteral("down-seen"));
-    const QString hanging = bin.filePath(QStringLiteral("hanging"));
+    const testkit::StandInPing stand_in(QStringLiteral(
+        "if [ -e \"$folder/up\" ]; then reply 1.5; "
+        "elif [ ! -e \"$folder/down-seen\" ]; then no_reply; touch \"$folder/down-seen\"; "
+        "else touch \"$folder/hanging\"; hang; fi"));
+    const QString up = stand_in.file(QStringLiteral("up"));
+    const QString down_seen = stand_in.file(QStringLiteral("down-seen"));
+    const QString hanging = stand_in.file(QStringLiteral("hanging"));
     QFile(up).open(QIODevice::WriteOnly);
-    testkit::write_script(
-        bin.path(), QStringLiteral("ping"),
-        QStringLiteral("if [ -e '%1' ]; then echo 'icmp_seq=1 ttl=64 time=1.5 ms'; "
-                       "elif [ ! -e '%2' ]; then echo '1 packets transmitted, 0 received'; "
-                       "touch '%2'; else touch '%3'; exec sleep 60; fi\n")
-            .arg(up, down_seen, hanging));
     testkit::Program program(
         R"({"titulo":"Bandeja","intervalo_ping":1,"hosts":[{"name":"a","ip":"127.0.0.1"}]})");
-    program.prepend_path(bin.path());
+    program.prepend_path(stand_in.folder());
     program.start();
     const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     const QRect body = window->geometry;
-    QTRY_VERIFY(x::count_color(x::grab(body), QColor("#00ff00").rgb()) > 10);
-    const auto minimise = testkit::screen::drawn_glyph(body, "#ffff00");
+    QTRY_VERIFY(x::count_color(x::grab(body), colors::rgb(colors::OK_COLOR)) > 10);
+    const auto minimise = testkit::screen::drawn_glyph(body, colors::MIN_COLOR);
     QVERIFY(minimise);
     x::click(*minimise);
     QTRY_VERIFY(!x::is_viewable(window->id));
@@ -280,10 +279,10 @@ void TrayTest::statuses_change_while_hidden() {
     choose_from_menu(icon, MenuItem::Restaurar);
     if (QTest::currentTestFailed()) return;
     QTRY_VERIFY(x::is_viewable(window->id));
-    QTRY_VERIFY(x::count_color(x::grab(body), QColor("#ff5555").rgb()) > 10);
-    QCOMPARE(x::count_color(x::grab(body), QColor("#00ff00").rgb()), 0);
+    QTRY_VERIFY(x::count_color(x::grab(body), colors::rgb(colors::FAIL_COLOR)) > 10);
+    QCOMPARE(x::count_color(x::grab(body), colors::rgb(colors::OK_COLOR)), 0);
     x::mouse_move(body.center());
-    testkit::screen::click_glyph(body, "#ff4040");
+    testkit::screen::click_glyph(body, colors::CLOSE_COLOR);
     program.expect_clean_exit(ENDS_WITHIN);
 }
 
@@ -320,13 +319,11 @@ std::optional<Held> held_now() {
         qWarning("Qt's thread pool had not finished its work after 10 s");
         return std::nullopt;
     }
+    const testkit::ProcessFigures figures = testkit::process_figures();
     Held held;
     held.objects = live_objects;
-    held.files = QDir(QStringLiteral("/proc/self/fd"))
-                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
-                     .size();
-    held.threads =
-        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    held.files = figures.open_files;
+    held.threads = figures.threads;
     held.bytes = static_cast<qint64>(mallinfo2().uordblks);
     return held;
 }

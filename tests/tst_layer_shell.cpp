@@ -183,13 +183,14 @@ QJsonArray swaymsg_json(const QString& type) {
         .array();
 }
 
-// What the title bar of the window at `window` shows, read from one picture of it: where the
-// ➖ and the ❌ are (the middle of their ink) and a point of the bar's empty part, halfway
-// between the title's last ink and the ➖.
+// Where to press on the monitor's title bar: the ➖, the ❌ and a point of the bar's empty part.
 struct Bar {
     QPoint minimise, close, empty;
 };
 
+// The bar read from a picture of it (its top left corner at `origin` on the screen), by the
+// colours the other suites find it by: the glyphs at the middle of their ink, the empty part
+// halfway between the title's last ink and the ➖; nothing until all three are drawn.
 std::optional<Bar> read_bar(const QImage& shot, QPoint origin) {
     QPoint minimise_sum, close_sum;
     int minimise_n = 0, close_n = 0, title_end = -1, minimise_start = -1;
@@ -211,8 +212,8 @@ std::optional<Bar> read_bar(const QImage& shot, QPoint origin) {
                origin + QPoint((title_end + minimise_start) / 2, velmaris::BAR_HEIGHT / 2)};
 }
 
-// The compositor the suite runs under, chosen once: where the monitor's window shows and what
-// the screen shows, how the program is asked to take the layer-shell, and the seat's pointer
+// The compositor the suite runs under, chosen once: where the monitor's window shows and where
+// to press on it, how the program is asked to take the layer-shell, and the seat's pointer
 // and keyboard (the headless seat has neither), there from the object's making on, before the
 // program starts, which binds them as they come.
 class Compositor {
@@ -345,9 +346,9 @@ public:
         if (mine.isEmpty() || mine.value(QLatin1String("hidden")).toBool()) return std::nullopt;
         return testkit::rect_of(mine);
     }
-    // Where theme.h places them: this headless KWin shows no picture of its screen (its
-    // screenshots need OpenGL). The ➖ and ❌ at their boxes' middles, the empty part halfway
-    // across the least space the title leaves before the ➖.
+    // Where theme.h places them: this headless KWin gives no picture of its screen (its
+    // screenshot effect does not load there). The ➖ and ❌ at their boxes' middles, the empty
+    // part halfway across the least space the title leaves before the ➖.
     std::optional<Bar> bar(const QRect& window) override {
         using namespace velmaris;
         const int y = BAR_HEIGHT / 2;
@@ -585,37 +586,56 @@ void LayerShellTest::kept_clear_of_a_panel_reserving_no_space_itself() {
 }
 
 // Its screen comes and goes: another output added leaves the window where it shows; its own
-// output taken away (unplugged or disabled, a laptop's lid shut beside a monitor), the window
-// shows again, whole, on the one left, and the program goes on. An output of sway's own, made
-// for this, stays the session's one output afterwards (sway 1.10 shows nothing to grim on an
-// output disabled and enabled again).
+// output taken away, unplugged or disabled (a laptop's lid shut beside a monitor), the window
+// shows again, whole, on the one left, and the program goes on; and so it does on an output
+// that comes after the last one went. sway's outputs made for this; the newest stays the
+// session's one output afterwards (sway 1.10 shows nothing to grim on an output disabled and
+// enabled again).
 void LayerShellTest::shown_again_when_its_output_goes() {
     const auto session = Compositor::of_this_session();
     if (!session->is_sway()) QSKIP("outputs made and taken away through swaymsg");
-    const auto output_names = [] {
+    const auto outputs = [](bool active_only) {
         QStringList names;
-        for (const QJsonValue& output : swaymsg_json(QStringLiteral("get_outputs")))
-            names << output.toObject().value(QLatin1String("name")).toString();
+        for (const QJsonValue& value : swaymsg_json(QStringLiteral("get_outputs"))) {
+            const QJsonObject output = value.toObject();
+            if (!active_only || output.value(QLatin1String("active")).toBool())
+                names << output.value(QLatin1String("name")).toString();
+        }
         return names;
     };
-    const QStringList before = output_names();
-    QCOMPARE(before.size(), 1);
-    const QString own = before.first();
-    const auto one_output_again = qScopeGuard([&] {
-        testkit::run(QStringLiteral("swaymsg"), {"output", own, "unplug"});
+    const auto newest_alone = qScopeGuard([&] {
+        const QStringList names = outputs(false);
+        for (const QString& name : names.mid(0, names.size() - 1))
+            testkit::run(QStringLiteral("swaymsg"), {"output", name, "unplug"});
     });
     testkit::Program program(CONFIG);
-    const auto first = start(*session, program);
-    QVERIFY2(first, "the window shows, whole, a layer surface");
-
+    auto shown = start(*session, program);
+    QVERIFY2(shown, "the window shows, whole, a layer surface");
+    for (const char* how : {"unplug", "disable"}) {
+        const QStringList before = outputs(true);
+        QCOMPARE(before.size(), 1);
+        testkit::run_ok(QStringLiteral("swaymsg"), {"create_output"});
+        QCOMPARE(outputs(true).size(), 2);
+        QVERIFY2(wait_shown(*session, 20s, shown->topLeft()),
+                 "where it was, once an output is added");
+        testkit::run_ok(QStringLiteral("swaymsg"), {"output", before.first(), how});
+        shown = wait_shown(*session, 20s);
+        QVERIFY2(shown, qPrintable(QStringLiteral("shown again after its output's %1").arg(how)));
+        QCOMPARE(program.process().state(), QProcess::Running);
+    }
+    const QStringList last = outputs(true);
+    QCOMPARE(last.size(), 1);
+    testkit::run_ok(QStringLiteral("swaymsg"), {"output", last.first(), "disable"});
+    QCOMPARE(outputs(true).size(), 0);
     testkit::run_ok(QStringLiteral("swaymsg"), {"create_output"});
-    QCOMPARE(output_names().size(), 2);
-    QVERIFY2(wait_shown(*session, 20s, first->topLeft()), "where it was, once an output is added");
-    testkit::run_ok(QStringLiteral("swaymsg"), {"output", own, "disable"});
-    QVERIFY2(wait_shown(*session, 20s), "shown again once its output is gone");
+    QVERIFY2(wait_shown(*session, 20s), "shown again on an output that came after the last went");
     QCOMPARE(program.process().state(), QProcess::Running);
+    // Ended cleanly; it has said what Qt says while no output is there ("creating placeholder
+    // screen").
     ::kill(static_cast<pid_t>(program_pid), SIGTERM);
-    program.expect_clean_exit(20s);
+    QVERIFY(program.wait_finished(20s));
+    QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
+    QCOMPARE(program.process().exitCode(), 0);
 }
 
 int main(int argc, char** argv) {

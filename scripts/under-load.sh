@@ -21,6 +21,7 @@ free=${LOAD_FREE_CORES:-2}
 [[ $free =~ ^[0-9]+$ ]] || die "LOAD_FREE_CORES must be a whole number, not '$free'"
 build=${BUILD_DIR:-$root/build}
 [[ -f $build/CTestTestfile.cmake ]] || die "no tests configured in $build: run scripts/build.sh first"
+build=$(cd "$build" && pwd)  # the logs' place, from inside it too
 
 # The cores this process may run on, as the kernel lists them ("0-3,8,10-11").
 cores=()

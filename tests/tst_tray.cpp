@@ -11,6 +11,7 @@
 #include "trays.h"
 #include "x11.h"
 
+#include <QDir>
 #include <QMenu>
 #include <QPixmapCache>
 #include <QThreadPool>
@@ -302,12 +303,25 @@ struct Held {
     qint64 objects = 0, files = 0, threads = 0, bytes = 0;
 };
 
+// The names of this process's threads (Linux' /proc/self/task/*/comm).
+QStringList thread_names() {
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll().trimmed());
+    }
+    return names;
+}
+
 // Qt's painter spreads its fills over Qt's global thread pool (drawing the icon, the window),
 // and each of the pool's threads (two objects, an eventfd) waits 30 s for more work before it
 // ends. On a busy machine a fill comes while the threads there are still busy, and the pool
 // starts more, up to one a core: no pile-up, but a count of that moment. With them ended (the
 // pool starts them anew on need) what is left is what the rounds kept; a task of the pool's
-// that never ends fails the wait.
+// that never ends fails the wait. A thread waited for may still be on its way out of the
+// kernel (Qt's threads are detached: the wait ends before the thread does), so its end is
+// waited for too.
 std::optional<Held> held_now() {
     // Deferred deletions first (an icon removed goes so), then whatever they set off.
     for (int i = 0; i < 3; ++i) {
@@ -317,6 +331,11 @@ std::optional<Held> held_now() {
     QPixmapCache::clear();  // Qt's own, bounded: each new icon's pixmaps go into it
     if (!QThreadPool::globalInstance()->waitForDone(10000)) {
         qWarning("Qt's thread pool had not finished its work after 10 s");
+        return std::nullopt;
+    }
+    const QString pooled = QStringLiteral("Thread (pooled)");  // what Qt names them
+    if (!testkit::wait_until([&] { return !thread_names().contains(pooled); }, 10s)) {
+        qWarning("Qt's pooled threads were still there 10 s after their end");
         return std::nullopt;
     }
     const testkit::ProcessFigures figures = testkit::process_figures();

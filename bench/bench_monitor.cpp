@@ -8,6 +8,8 @@
 #include "window/overlay.h"
 #include "window/row_view.h"
 
+#include "program.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
@@ -16,7 +18,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <vector>
@@ -25,19 +26,6 @@ using namespace velmaris;
 using Clock = std::chrono::steady_clock;
 
 namespace {
-
-long status_field(const char* name) {
-    QFile file(QStringLiteral("/proc/self/status"));
-    if (!file.open(QIODevice::ReadOnly)) return -1;
-    for (const QByteArray& line : file.readAll().split('\n'))
-        if (line.startsWith(name))
-            return line.mid(static_cast<qsizetype>(std::strlen(name)))
-                .trimmed()
-                .split(' ')
-                .first()
-                .toLong();
-    return -1;
-}
 
 long long us_between(Clock::time_point a, Clock::time_point b) {
     return std::chrono::duration_cast<std::chrono::microseconds>(b - a).count();
@@ -60,7 +48,7 @@ int main(int argc, char** argv) {
     std::deque<Clock::time_point> probe_ends;  // filled by the polling thread, emptied by the UI
     std::vector<Clock::time_point> pass_ends;  // polling thread only
     std::vector<long long> latencies;          // UI thread only
-    long rss_first = 0, threads_first = 0, rss_last = 0, threads_last = 0;
+    testkit::ProcessFigures first, last;       // after the first pass, after the last
     int applied = 0;
 
     auto probe = [&](const QJsonValue& host) {
@@ -78,12 +66,10 @@ int main(int argc, char** argv) {
             probe_ends.pop_front();
         }
         if (++applied == hosts) {
-            rss_first = status_field("VmRSS:");
-            threads_first = status_field("Threads:");
+            first = testkit::process_figures();
         }
         if (applied == hosts * passes) {
-            rss_last = status_field("VmRSS:");
-            threads_last = status_field("Threads:");
+            last = testkit::process_figures();
             QApplication::exit();
         }
     };
@@ -112,7 +98,7 @@ int main(int argc, char** argv) {
     }
     std::sort(latencies.begin(), latencies.end());
     std::printf("latency_us %lld %lld\n", latencies[latencies.size() / 2], latencies.back());
-    std::printf("rss_kib %ld %ld\n", rss_first, rss_last);
-    std::printf("threads %ld %ld\n", threads_first, threads_last);
+    std::printf("rss_kib %lld %lld\n", first.rss_kib, last.rss_kib);
+    std::printf("threads %lld %lld\n", first.threads, last.threads);
     return 0;
 }

@@ -2,11 +2,12 @@
 // FAKE_PING_ALTERNATE set it fails every other run (by the parity of its process id). With
 // FAKE_PING_LOG set it appends its start (CLOCK_MONOTONIC, microseconds) to that file, one line
 // a run: the benchmark counts a running program's probes and times its passes from it.
+#include "stand_in_lines.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <ctime>
 
 int main() {
@@ -22,8 +23,10 @@ int main() {
             return 1;
         close(fd);
     }
-    const char* reply = "64 bytes from 127.0.0.1: icmp_seq=1 ttl=64 time=0.050 ms\n";
-    const char* none = "1 packets transmitted, 0 received, 100% packet loss, time 0ms\n";
-    const char* text = std::getenv("FAKE_PING_ALTERNATE") && getpid() % 2 ? none : reply;
-    return write(STDOUT_FILENO, text, std::strlen(text)) > 0 ? 0 : 1;
+    char text[128];
+    const int length = std::getenv("FAKE_PING_ALTERNATE") && getpid() % 2
+                           ? std::snprintf(text, sizeof text, "%s\n", testkit::NO_REPLY_LINE)
+                           : std::snprintf(text, sizeof text, "%s0.050%s\n",
+                                           testkit::REPLY_BEFORE_TIME, testkit::REPLY_AFTER_TIME);
+    return length > 0 && write(STDOUT_FILENO, text, static_cast<size_t>(length)) == length ? 0 : 1;
 }

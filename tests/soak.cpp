@@ -126,17 +126,8 @@ esac
     QTRY_COMPARE_WITH_TIMEOUT(screen::status_rows(window->geometry, {testkit::colors::FAIL_COLOR}),
                               20, 60'000);
 
-    // Drag by the bar's empty middle.
-    const QPoint grab = window->geometry.topLeft() + QPoint(300, 8);
-    x::mouse_move(grab);
-    x::mouse_down();
-    for (int step = 1; step <= 4; ++step) {
-        x::mouse_move(grab + QPoint(20 * step, 25 * step));
-        QTest::qWait(30);
-    }
-    x::mouse_up();
-    const QRect moved = window->geometry.translated(80, 100);
-    QTRY_COMPARE(x::geometry(window->id), std::optional(moved));
+    // Drag by the bar's empty part.
+    const QRect moved = screen::drag(*window, QPoint(80, 100));
 
     // Tray and back.
     screen::click_glyph(moved, testkit::colors::MIN_COLOR);

@@ -3,9 +3,7 @@
 // does not. On a platform where a client places its windows, the program moves it itself.
 #include "window/overlay.h"
 
-#include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryFile>
 #include <QtTest>
 
 using namespace velmaris;
@@ -18,7 +16,7 @@ private slots:
 };
 
 // Qt's Wayland platforms by either name, and one that is no Wayland (X11 is tst_window's, Windows
-// tst_wine's).
+// tst_wine's). Qt takes its platform once, at start: each row needs a process of its own.
 void WaylandWindowTest::press_on_the_bar_data() {
     QTest::addColumn<QString>("platform");
     QTest::addColumn<bool>("by_the_compositor");
@@ -30,49 +28,10 @@ void WaylandWindowTest::press_on_the_bar_data() {
 void WaylandWindowTest::press_on_the_bar() {
     QFETCH(QString, platform);
     QFETCH(bool, by_the_compositor);
-    const char* const ROW_ALONE = "VELMARIS_TEST_ROW_ALONE";
-    if (QGuiApplication::platformName() != platform) {
-        // Another display platform needs a process of its own: this suite, for this row alone.
-        QVERIFY2(qEnvironmentVariableIsEmpty(ROW_ALONE),
-                 qPrintable(QStringLiteral("asked for %1, runs on %2")
-                                .arg(platform, QGuiApplication::platformName())));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), platform);
-        env.insert(QString::fromLatin1(ROW_ALONE), QStringLiteral("1"));
-        // Qt's wayland-egl plugin leaves an allocation of its own (32 bytes, in
-        // libqwayland-egl.so): under LeakSanitizer that row adds it to the suppressions.
-        QTemporaryFile suppressions;
-        if (platform == u"wayland-egl" && env.contains(QStringLiteral("LSAN_OPTIONS"))) {
-            QStringList options = env.value(QStringLiteral("LSAN_OPTIONS")).split(u':');
-            QByteArray rules = "leak:libqwayland-egl.so\n";
-            for (QString& option : options)
-                if (option.startsWith(u"suppressions=")) {
-                    QFile given(option.mid(int(qstrlen("suppressions="))));
-                    QVERIFY2(given.open(QIODevice::ReadOnly), qPrintable(given.fileName()));
-                    rules += given.readAll();
-                    option.clear();
-                }
-            options.removeAll(QString());
-            QVERIFY(suppressions.open());
-            suppressions.write(rules);
-            suppressions.close();
-            options << QStringLiteral("suppressions=") + suppressions.fileName();
-            env.insert(QStringLiteral("LSAN_OPTIONS"), options.join(u':'));
-        }
-        QProcess alone;
-        alone.setProcessEnvironment(env);
-        alone.setProcessChannelMode(QProcess::MergedChannels);
-        alone.start(
-            QCoreApplication::applicationFilePath(),
-            {QStringLiteral("press_on_the_bar:") + QString::fromUtf8(QTest::currentDataTag())});
-        QVERIFY2(alone.waitForFinished(60'000), "the row alone did not end within a minute");
-        const QString printed = QString::fromUtf8(alone.readAll());
-        QVERIFY2(alone.exitStatus() == QProcess::NormalExit && alone.exitCode() == 0,
-                 qPrintable(printed));
-        QVERIFY2(printed.contains(QStringLiteral("PASS   : WaylandWindowTest::press_on_the_bar(")),
-                 qPrintable(printed));
-        return;
-    }
+    // Each row runs as a CTest entry of its own, on its platform (tests/CMakeLists.txt).
+    if (QGuiApplication::platformName() != platform)
+        QSKIP(qPrintable(QStringLiteral("runs on %1, not on %2: the row's own CTest entry runs it")
+                             .arg(QGuiApplication::platformName(), platform)));
     const auto overlay =
         std::make_unique<Overlay>(QStringLiteral("Wayland"), QList<HostEntry>{{"lo", "127.0.0.1"}});
     overlay->show();

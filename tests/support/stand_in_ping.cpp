@@ -20,8 +20,9 @@ constexpr char MARK[] = "VELMARIS_STAND_IN=";
 
 StandInPing::StandInPing(const QString& body, std::chrono::seconds bound) : _bound(bound) {
     if (!_dir.isValid()) fail(QStringLiteral("no temporary folder for a stand-in ping"));
-    // timeout ends the run and its whole process group at the bound; the program ends a ping
-    // it gave up on by killing that process alone (timeout), and then the body goes with it.
+    // timeout ends the run and its whole process group at the bound. The program ends a ping
+    // it gave up on by killing that process alone (timeout): the body, given a parent-death
+    // signal, goes with it.
     write_script(_dir.path(), QStringLiteral("ping"),
                  QStringLiteral("export %1'%2'\n"
                                 "exec timeout -s KILL %3 setpriv --pdeathsig KILL /bin/sh "

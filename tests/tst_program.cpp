@@ -431,8 +431,13 @@ void ProgramTest::window_manager_close_ends_the_program() {
     testkit::run_ok(QStringLiteral("xdotool"), {"windowactivate", "--sync", window->id});
     x::key(QStringLiteral("alt+F4"));
     // Told apart: the close that never reached the program, and an end that did not follow.
-    QVERIFY2(testkit::wait_until([&] { return !x::is_viewable(window->id); }, ENDS_WITHIN),
-             "Alt+F4 left the window shown");
+    if (!testkit::wait_until([&] { return !x::is_viewable(window->id); }, ENDS_WITHIN))
+        QFAIL(qPrintable(
+            QStringLiteral("Alt+F4 left the window %1 shown; the active window: %2; the focus: %3")
+                .arg(window->id,
+                     testkit::run(QStringLiteral("xprop"), {"-root", "_NET_ACTIVE_WINDOW"})
+                         .trimmed(),
+                     testkit::run(QStringLiteral("xdotool"), {"getwindowfocus", "-f"}).trimmed())));
     program.expect_clean_exit(ENDS_WITHIN);
 }
 

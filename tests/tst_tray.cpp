@@ -314,14 +314,15 @@ QStringList thread_names() {
     return names;
 }
 
-// Qt's painter spreads its fills over Qt's global thread pool (drawing the icon, the window),
-// and each of the pool's threads (two objects, an eventfd) waits 30 s for more work before it
-// ends. On a busy machine a fill comes while the threads there are still busy, and the pool
-// starts more, up to one a core: no pile-up, but a count of that moment. With them ended (the
-// pool starts them anew on need) what is left is what the rounds kept; a task of the pool's
-// that never ends fails the wait. A thread waited for may still be on its way out of the
-// kernel (Qt's threads are detached: the wait ends before the thread does), so its end is
-// waited for too.
+// Qt's painter spreads its fills over a thread pool (drawing the icon, the window), and each of
+// a pool's threads (two objects, an eventfd) waits 30 s for more work before it ends. On a busy
+// machine a fill comes while the threads there are still busy, and the pool starts more, up to
+// one a core: no pile-up, but a count of that moment. With them ended (a pool starts them anew
+// on need) what is left is what the rounds kept. Qt 6.4 paints through its global pool, whose
+// threads are ended here (a task that never ends fails the wait); Qt 6.8 through a pool of its
+// own, out of reach, whose threads end by themselves once idle for those 30 s. Either way a
+// thread's end is waited for until the kernel is done with it too (Qt's threads are detached:
+// their wait ends a moment before they do).
 std::optional<Held> held_now() {
     // Deferred deletions first (an icon removed goes so), then whatever they set off.
     for (int i = 0; i < 3; ++i) {
@@ -334,8 +335,8 @@ std::optional<Held> held_now() {
         return std::nullopt;
     }
     const QString pooled = QStringLiteral("Thread (pooled)");  // what Qt names them
-    if (!testkit::wait_until([&] { return !thread_names().contains(pooled); }, 10s)) {
-        qWarning("Qt's pooled threads were still there 10 s after their end");
+    if (!testkit::wait_until([&] { return !thread_names().contains(pooled); }, 45s)) {
+        qWarning("Qt's pooled threads were still there after 45 s");
         return std::nullopt;
     }
     const testkit::ProcessFigures figures = testkit::process_figures();

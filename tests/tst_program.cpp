@@ -1,7 +1,11 @@
 // The monitor as a user starts it, under a real X server with a window manager: the window
 // itself, staying on top, the presses that do not drag it, and the way out (the warnings before
 // the window: tst_hostile).
-#include "testkit.h"
+#include "colors.h"
+#include "program.h"
+#include "stand_in_ping.h"
+#include "trays.h"
+#include "x11.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,10 +20,15 @@
 
 using namespace std::chrono_literals;
 namespace x = testkit::x;
+namespace colors = testkit::colors;
 
 namespace {
 
 const QString TITLE = QStringLiteral("Monitor de Red - VELMARIS");
+// Bounds on what takes moments, generous: a busy machine may take seconds over it, a fault
+// never gets there.
+constexpr auto SHOWS_WITHIN = 20s;  // the window, once started
+constexpr auto ENDS_WITHIN = 20s;   // the program, once asked to end
 
 }  // namespace
 
@@ -29,6 +38,9 @@ private slots:
     void no_config_empty_window_and_close();
     void exit_is_immediate_while_a_probe_runs_data();
     void exit_is_immediate_while_a_probe_runs();
+    void a_signal_ignored_at_the_start_stays_ignored_data();
+    void a_signal_ignored_at_the_start_stays_ignored();
+    void the_end_spares_whoever_took_a_former_pings_pid();
     void passes_are_intervalo_ping_apart();
     void idle_between_passes_uses_next_to_no_cpu();
     void stays_on_top();
@@ -43,25 +55,25 @@ private slots:
 void ProgramTest::no_config_empty_window_and_close() {
     testkit::Program program({}, false);
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     QCOMPARE(window->geometry.size(), QSize(440, 56));
     QVERIFY2(!x::find(QStringLiteral("inválido|Límite"), program.process().processId()),
              "no warning");
 
-    const auto close = testkit::screen::drawn_glyph(window->geometry, QStringLiteral("#ff4040"));
+    const auto close = testkit::screen::drawn_glyph(window->geometry, colors::CLOSE_COLOR);
     QVERIFY(close);
     QElapsedTimer clock;
     clock.start();
     x::click(*close);
-    program.expect_clean_exit(5s);
+    program.expect_clean_exit(ENDS_WITHIN);
     qInfo("exit took %lld ms after the press", clock.elapsed());
 }
 
 // ❌, the tray's "Salir" and a signal to end (SIGTERM at a log-out or from kill, SIGHUP, SIGINT)
 // end the program at once while a probe runs, with status 0, and the ping it runs ends with it:
 // a stand-in that hangs for far longer than the test (as a ping stuck resolving a name does)
-// and notes its pid, which stays the one the program started (it execs sleep).
+// and notes its pid; the kit's stand-in outlives whatever started it only if it is left alone.
 void ProgramTest::exit_is_immediate_while_a_probe_runs_data() {
     QTest::addColumn<QString>("how");
     QTest::newRow("close glyph") << QStringLiteral("close");
@@ -75,15 +87,13 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
     QFETCH(QString, how);
     std::optional<testkit::TrayHost> tray_host;
     if (how == u"salir") tray_host.emplace(testkit::TrayHost::Side::Right);
-    QTemporaryDir bin;
-    const QString pid_file = bin.path() + QStringLiteral("/ping-pid");
-    testkit::write_script(
-        bin.path(), QStringLiteral("ping"),
-        QStringLiteral("echo $$ >'%1.new'; mv '%1.new' '%1'; exec sleep 30\n").arg(pid_file));
+    testkit::StandInPing stand_in;
+    const QString pid_file = stand_in.file(QStringLiteral("ping-pid"));
+    stand_in.write(QStringLiteral("echo $$ >'%1.new'; mv '%1.new' '%1'; hang").arg(pid_file));
     testkit::Program program(R"({"hosts":[{"name":"lento","ip":"127.0.0.1"}]})");
-    program.prepend_path(bin.path());
+    program.prepend_path(stand_in.folder());
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     QCOMPARE(window->geometry.size(), QSize(440, 86));
     qint64 ping = 0;
@@ -93,7 +103,7 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
             ping = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
             return ping > 0;
         },
-        5s));
+        SHOWS_WITHIN));
     // A failing run leaves no sleep behind; seen running, so that its end is the program's doing.
     const auto end_left_over = qScopeGuard([ping] {
         if (testkit::is_running(ping)) ::kill(static_cast<pid_t>(ping), SIGKILL);
@@ -102,7 +112,7 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
 
     QElapsedTimer clock;
     if (how == u"salir") {
-        testkit::screen::click_glyph(window->geometry, QStringLiteral("#ffff00"));
+        testkit::screen::click_glyph(window->geometry, colors::MIN_COLOR);
         QTRY_VERIFY(!x::is_viewable(window->id));
         const QRect panel = tray_host->panel();
         QTRY_COMPARE(testkit::screen::program_windows(panel).size(), 1);
@@ -111,8 +121,7 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
         clock.start();
         x::click(testkit::screen::tray_menu_item(menu, testkit::screen::MenuItem::Salir));
     } else if (how == u"close") {
-        const auto close =
-            testkit::screen::drawn_glyph(window->geometry, QStringLiteral("#ff4040"));
+        const auto close = testkit::screen::drawn_glyph(window->geometry, colors::CLOSE_COLOR);
         QVERIFY(close);
         clock.start();
         x::click(*close);
@@ -121,29 +130,161 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
         clock.start();
         ::kill(static_cast<pid_t>(program.process().processId()), signal_number);
     }
-    program.expect_clean_exit(5s);
+    program.expect_clean_exit(ENDS_WITHIN);
     const qint64 took = clock.elapsed();
     qInfo("exit with a probe in flight took %lld ms", took);
     if (testkit::TIMING_CHECKED)
         QVERIFY2(took < 2000, "the running probe does not hold the exit back");
-    QVERIFY2(testkit::wait_until([ping] { return !testkit::is_running(ping); }, 2s),
+    QVERIFY2(testkit::wait_until([ping] { return !testkit::is_running(ping); }, 10s),
              "the running ping ends with the program");
+}
+
+// A signal ignored when the program was started stays ignored: `nohup velmaris-monitor &`
+// outlives the terminal it was started from, and a launcher that ignores Ctrl+C for what it
+// starts means it. Only ❌ and the others end it then, cleanly.
+void ProgramTest::a_signal_ignored_at_the_start_stays_ignored_data() {
+    QTest::addColumn<QString>("launcher");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("signal_number");
+    QTest::newRow("SIGHUP under nohup") << QStringLiteral("nohup") << QStringList() << SIGHUP;
+    QTest::newRow("SIGINT ignored by its launcher")
+        << QStringLiteral("env") << QStringList{QStringLiteral("--ignore-signal=INT")} << SIGINT;
+}
+
+void ProgramTest::a_signal_ignored_at_the_start_stays_ignored() {
+    QFETCH(QString, launcher);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, signal_number);
+    testkit::Program program({}, false);
+    program.run_through(launcher, arguments);  // each execs the program: the pid stays
+    program.start();
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
+    QVERIFY(window);
+    ::kill(static_cast<pid_t>(program.process().processId()), signal_number);
+    // A request to end would be read at the event loop's next pass; a drag that the window
+    // follows takes many passes after it. Should the window be gone the drag fails loudly, and
+    // whether the program has ended says why.
+    QRect moved;
+    try {
+        moved = testkit::screen::drag(*window, QPoint(100, 80));
+    } catch (const std::runtime_error&) {
+        if (program.process().state() == QProcess::NotRunning || program.wait_finished(ENDS_WITHIN))
+            QFAIL("the program ended on a signal that was ignored when it started");
+        return;
+    }
+    testkit::screen::click_glyph(moved, colors::CLOSE_COLOR);
+    program.expect_clean_exit(ENDS_WITHIN);
+}
+
+namespace {
+
+// The first child of process `parent` (Linux's /proc/PID/task/PID/children), once it has one;
+// 0 when none comes within 10 s.
+qint64 child_of(qint64 parent) {
+    qint64 child = 0;
+    testkit::wait_until(
+        [&] {
+            QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(parent));
+            if (file.open(QIODevice::ReadOnly))
+                child = file.readAll().trimmed().split(' ').first().toLongLong();
+            return child > 0;
+        },
+        10s);
+    return child;
+}
+
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
+}  // namespace
+
+// A ping that has ended and been reaped is no longer the program's: the kernel may hand its
+// pid to any process started later, which the program's end must leave alone. In a pid
+// namespace of the test's own, where the next pid can be chosen (ns_last_pid), a process takes
+// the pid of the program's one ping, which answered; then the program is ended.
+void ProgramTest::the_end_spares_whoever_took_a_former_pings_pid() {
+    // As root the namespace is made directly, as anyone else inside a user namespace.
+    const bool root = ::geteuid() == 0;
+    const QStringList user_ns = root ? QStringList() : QStringList{"--user", "--map-root-user"};
+    if (QProcess::execute(QStringLiteral("unshare"),
+                          user_ns + QStringList{"--pid", "--fork", "true"}) != 0)
+        QSKIP("no pid namespace of the test's own here (unshare --pid failed)");
+    // The pid the program started is the stand-in's watch (timeout), its body's parent.
+    const testkit::StandInPing stand_in(QStringLiteral("echo $PPID >>\"$folder/pings\"; reply"));
+    const QString pings = stand_in.file(QStringLiteral("pings"));
+    testkit::Program program(R"({"intervalo_ping":60,"hosts":[{"name":"a","ip":"127.0.0.1"}]})");
+    program.prepend_path(stand_in.folder());
+    // The namespace's first process (its init) starts the program and, once it has ended,
+    // notes its status and stays until the test is done looking (the namespace's processes end
+    // with its init).
+    const QString dir = program.folder();
+    program.run_through(
+        QStringLiteral("unshare"),
+        user_ns + QStringList{"--pid", "--fork", "--kill-child", "sh", "-c",
+                              "\"$1\" & wait $!; echo $? >ended.new; mv ended.new ended; "
+                              "for _ in $(seq 600); do [ -e done ] && break; sleep 0.05; done",
+                              "init"});
+    program.start();
+    const qint64 init = child_of(program.process().processId());
+    QVERIFY2(init > 0, "the namespace's init");
+    const qint64 monitor = child_of(init);
+    QVERIFY2(monitor > 0, "the program inside the namespace");
+    std::optional<x::Window> window;
+    QVERIFY(testkit::wait_until(
+        [&] { return (window = x::find(QStringLiteral("^%1$").arg(TITLE))).has_value(); }, 10s));
+    // Its answer shown: the probe is over, its ping reaped.
+    QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window->geometry), 1, 10000);
+    const qint64 ping = contents(pings).toLongLong();
+    QVERIFY(ping > 1);
+
+    // The taker is the next process in the namespace: the program starts none for a minute.
+    QProcess taker;
+    taker.setWorkingDirectory(dir);
+    taker.start(QStringLiteral("nsenter"),
+                QStringList{"--target", QString::number(init), "--pid"} +
+                    (root ? QStringList() : QStringList{"--user"}) +
+                    QStringList{"sh", "-c",
+                                "echo $(($1 - 1)) >/proc/sys/kernel/ns_last_pid || exit 1; "
+                                "sh -c 'echo $$ >taker; until [ -e go ]; do sleep 0.05; done; "
+                                "echo alive >taker-alive' & wait $!",
+                                "taker", QString::number(ping)});
+    QVERIFY(taker.waitForStarted(5000));
+    const auto taker_pid = [&] { return contents(dir + QStringLiteral("/taker")).toLongLong(); };
+    QVERIFY2(testkit::wait_until([&] { return taker_pid() > 0; }, 10s),
+             qPrintable(QStringLiteral("no process took pid %1: %2")
+                            .arg(ping)
+                            .arg(QString::fromUtf8(taker.readAllStandardError()))));
+    QCOMPARE(taker_pid(), ping);
+
+    ::kill(static_cast<pid_t>(monitor), SIGTERM);
+    QVERIFY2(testkit::wait_until([&] { return QFile::exists(dir + QStringLiteral("/ended")); },
+                                 ENDS_WITHIN),
+             "the program did not end on SIGTERM");
+    QCOMPARE(contents(dir + QStringLiteral("/ended")), QByteArray("0"));
+    // A process killed cannot answer, even one the kernel has not yet torn down.
+    QFile(dir + QStringLiteral("/go")).open(QIODevice::WriteOnly);
+    QVERIFY2(testkit::wait_until(
+                 [&] { return QFile::exists(dir + QStringLiteral("/taker-alive")); }, 10s),
+             "the process that took a former ping's pid was killed at the program's end");
+    QFile(dir + QStringLiteral("/done")).open(QIODevice::WriteOnly);
+    program.expect_clean_exit(ENDS_WITHIN);
+    QVERIFY(taker.waitForFinished(10000));
+    QCOMPARE(taker.exitCode(), 0);
 }
 
 // After each pass the program waits intervalo_ping seconds: a stand-in ping notes when it runs
 // (one host, so one run a pass), and the runs are that far apart, never nearer. Over those
 // passes nothing is written back: its folder holds config.json alone, as it was.
 void ProgramTest::passes_are_intervalo_ping_apart() {
-    QTemporaryDir bin;
-    const QString runs = bin.path() + QStringLiteral("/runs");
-    testkit::write_script(
-        bin.path(), QStringLiteral("ping"),
-        QStringLiteral("date +%s.%N >>'%1'; echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n").arg(runs));
+    const testkit::StandInPing stand_in(QStringLiteral("date +%s.%N >>\"$folder/runs\"; reply"));
+    const QString runs = stand_in.file(QStringLiteral("runs"));
     const QByteArray config = R"({"intervalo_ping":2,"hosts":[{"name":"lo","ip":"127.0.0.1"}]})";
     testkit::Program program(config);
-    program.prepend_path(bin.path());
+    program.prepend_path(stand_in.folder());
     program.start();
-    QVERIFY(program.window(TITLE, 10s));
+    QVERIFY(program.window(TITLE, SHOWS_WITHIN));
     QList<double> at;
     QVERIFY(testkit::wait_until(
         [&] {
@@ -172,37 +313,17 @@ void ProgramTest::passes_are_intervalo_ping_apart() {
     QCOMPARE(file.readAll(), config);
 }
 
-namespace {
-
-// The CPU time process `pid` has used so far (user and system, its threads together, not its
-// children's), from /proc/PID/stat.
-double cpu_seconds(qint64 pid) {
-    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("no /proc/PID/stat");
-    const QByteArray stat = file.readAll();
-    // The fields after the command's name, which is in parentheses and may hold spaces:
-    // utime and stime are the 14th and 15th of the line, the 12th and 13th after the name.
-    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
-    if (fields.size() < 13) throw std::runtime_error("a short /proc/PID/stat");
-    return double(fields[11].toLongLong() + fields[12].toLongLong()) / double(sysconf(_SC_CLK_TCK));
-}
-
-}  // namespace
-
 // Between passes nothing is to be done: every host has answered, the next pass is a minute
 // away, and the whole program (the polling thread, the UI thread, any other) rests. Watched
 // for a fixed time, since what is shown is that it does not work.
 void ProgramTest::idle_between_passes_uses_next_to_no_cpu() {
-    QTemporaryDir bin;
-    const QString runs = bin.path() + QStringLiteral("/runs");
-    testkit::write_script(
-        bin.path(), QStringLiteral("ping"),
-        QStringLiteral("echo x >>'%1'; echo 'icmp_seq=1 ttl=64 time=0.5 ms'\n").arg(runs));
+    const testkit::StandInPing stand_in(QStringLiteral("echo x >>\"$folder/runs\"; reply"));
+    const QString runs = stand_in.file(QStringLiteral("runs"));
     testkit::Program program(R"({"intervalo_ping":60,"hosts":[{"name":"a","ip":"127.0.0.1"},)"
                              R"({"name":"b","ip":"127.0.0.2"},{"name":"c","ip":"127.0.0.3"}]})");
-    program.prepend_path(bin.path());
+    program.prepend_path(stand_in.folder());
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     // The first pass over, its answers drawn.
     QTRY_COMPARE_WITH_TIMEOUT(testkit::screen::status_rows(window->geometry), 3, 10000);
@@ -211,26 +332,26 @@ void ProgramTest::idle_between_passes_uses_next_to_no_cpu() {
     QCOMPARE(file.readAll().count('\n'), 3);
 
     const qint64 pid = program.process().processId();
-    const double before = cpu_seconds(pid);
+    const double before = testkit::process_figures(pid).cpu_seconds;
     QTest::qWait(3000);
-    const double used = cpu_seconds(pid) - before;
+    const double used = testkit::process_figures(pid).cpu_seconds - before;
     qInfo("%.2f s of CPU in 3 s between passes", used);
     // A thread that spins uses all 3 s; one that rests, a clock tick or two.
     QVERIFY2(used < 0.1, qPrintable(QStringLiteral("%1 s of CPU in 3 s idle").arg(used)));
-    testkit::screen::click_glyph(window->geometry, QStringLiteral("#ff4040"));
-    program.expect_clean_exit(5s);
+    testkit::screen::click_glyph(window->geometry, colors::CLOSE_COLOR);
+    program.expect_clean_exit(ENDS_WITHIN);
 }
 
 // A window opened later over the monitor does not cover it.
 void ProgramTest::stays_on_top() {
     testkit::Program program({}, false);
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     // Drawn before it is covered: its fonts load at its first paint, after it is mapped.
     const auto drawn = [&window] {
         const QImage shot = x::grab(window->geometry);
-        return x::count_color(shot, QColor("#202020").rgb()) > shot.width() * shot.height() / 2;
+        return x::count_color(shot, colors::rgb(colors::BG)) > shot.width() * shot.height() / 2;
     };
     QTRY_VERIFY(drawn());
 
@@ -258,7 +379,8 @@ void ProgramTest::presses_that_do_not_drag_data() {
     QTest::addColumn<QString>("at");
     QTest::addColumn<int>("button");
     QTest::addColumn<bool>("left_held");
-    const QString empty, title = "#00ffff", minimise = "#ffff00", close = "#ff4040";
+    const QString empty, title = colors::TITLE_COLOR, minimise = colors::MIN_COLOR,
+                         close = colors::CLOSE_COLOR;
     QTest::newRow("left on the title") << title << 1 << false;
     QTest::newRow("left on the minimise glyph, no tray") << minimise << 1 << false;
     QTest::newRow("right on the empty part") << empty << 3 << false;
@@ -275,10 +397,10 @@ void ProgramTest::presses_that_do_not_drag() {
     QFETCH(bool, left_held);
     testkit::Program program(R"({"titulo":"Arrastre"})");  // a short title: a wide empty part
     program.start();
-    const auto window = program.window(QStringLiteral("Arrastre"), 10s);
+    const auto window = program.window(QStringLiteral("Arrastre"), SHOWS_WITHIN);
     QVERIFY(window);
     const QRect start = testkit::screen::drag(*window, QPoint(150, 100));  // settled there
-    const auto title = testkit::screen::drawn_glyph(start, QStringLiteral("#00ffff"));
+    const auto title = testkit::screen::drawn_glyph(start, colors::TITLE_COLOR);
     QVERIFY(title);
     std::optional<QPoint> press = testkit::screen::empty_on_bar(start);
     if (!at.isEmpty()) QVERIFY(press = testkit::screen::drawn_glyph(start, at));
@@ -304,17 +426,25 @@ void ProgramTest::presses_that_do_not_drag() {
 void ProgramTest::window_manager_close_ends_the_program() {
     testkit::Program program({}, false);
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     testkit::run_ok(QStringLiteral("xdotool"), {"windowactivate", "--sync", window->id});
     x::key(QStringLiteral("alt+F4"));
-    program.expect_clean_exit(5s);
+    // Told apart: the close that never reached the program, and an end that did not follow.
+    if (!testkit::wait_until([&] { return !x::is_viewable(window->id); }, ENDS_WITHIN))
+        QFAIL(qPrintable(
+            QStringLiteral("Alt+F4 left the window %1 shown; the active window: %2; the focus: %3")
+                .arg(window->id,
+                     testkit::run(QStringLiteral("xprop"), {"-root", "_NET_ACTIVE_WINDOW"})
+                         .trimmed(),
+                     testkit::run(QStringLiteral("xdotool"), {"getwindowfocus", "-f"}).trimmed())));
+    program.expect_clean_exit(ENDS_WITHIN);
 }
 
 // A start that cannot open the display ends at once, with a failing status and one line about
 // the display; `err` is that line.
 static void expect_one_line_failure(testkit::Program& program, QString& err) {
-    QVERIFY(program.wait_finished(10s));
+    QVERIFY(program.wait_finished(ENDS_WITHIN));
     QCOMPARE(program.process().exitStatus(), QProcess::NormalExit);
     QVERIFY(program.process().exitCode() != 0);
     err = QString::fromUtf8(program.process().readAllStandardError());
@@ -354,7 +484,7 @@ void ProgramTest::platform_that_cannot_start_says_why() {
 void ProgramTest::window_icon_and_class_match_the_desktop_entry() {
     testkit::Program program({}, false);
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     QList<int> sizes;
     bool ours = false;
@@ -369,7 +499,7 @@ void ProgramTest::window_icon_and_class_match_the_desktop_entry() {
             }
             return ours && sizes.contains(64);
         },
-        5s);
+        SHOWS_WITHIN);
     QVERIFY2(sizes.contains(16) && sizes.contains(32) && sizes.contains(64),
              qPrintable(QStringLiteral("%1 icons").arg(sizes.size())));
     QVERIFY2(ours, "every size shows the program's own disc");
@@ -385,8 +515,8 @@ void ProgramTest::window_icon_and_class_match_the_desktop_entry() {
     QVERIFY2(match.hasMatch(), "the desktop entry names the window's class");
     QVERIFY2(wm_class.contains(QStringLiteral("\"%1\"").arg(match.captured(1).trimmed())),
              qPrintable(wm_class));
-    testkit::screen::click_glyph(window->geometry, QStringLiteral("#ff4040"));
-    program.expect_clean_exit(5s);
+    testkit::screen::click_glyph(window->geometry, colors::CLOSE_COLOR);
+    program.expect_clean_exit(ENDS_WITHIN);
 }
 
 QTEST_MAIN(ProgramTest)

@@ -5,14 +5,20 @@
 #include "tray/tray.h"
 #include "window/overlay.h"
 
-#include "testkit.h"
+#include "colors.h"
+#include "program.h"
+#include "stand_in_ping.h"
+#include "trays.h"
+#include "x11.h"
 
 #include <QDir>
 #include <QMenu>
 #include <QPixmapCache>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <atomic>
+#include <optional>
 
 #include <malloc.h>
 
@@ -22,10 +28,15 @@ extern quintptr Q_CORE_EXPORT qtHookData[];
 
 using namespace std::chrono_literals;
 namespace x = testkit::x;
+namespace colors = testkit::colors;
 
 namespace {
 
 const QString TITLE = QStringLiteral("Bandeja");
+// Bounds on what takes moments, generous: a busy machine may take seconds over it, a fault
+// never gets there.
+constexpr auto SHOWS_WITHIN = 20s;  // the window once started, a probe's result
+constexpr auto ENDS_WITHIN = 20s;   // the program, once asked to end
 
 using testkit::screen::choose_from_menu;
 using testkit::screen::MenuItem;
@@ -51,20 +62,18 @@ private:
     void stop_tray_host() { _tray_host.reset(); }  // killed, as a panel that crashes
     std::optional<testkit::TrayHost> _tray_host;
     QRect _panel;
-    QTemporaryDir _bin;
 };
 
 void TrayTest::tray_image() {
     const QImage image = velmaris::draw_app_image(64, false);
     QCOMPARE(image.size(), QSize(64, 64));
     QVERIFY(image.hasAlphaChannel());
-    const QColor teal(6, 160, 160, 255);
     for (const QPoint p :
          {QPoint(0, 0), QPoint(63, 63), QPoint(2, 32), QPoint(62, 32), QPoint(8, 8)})
         QCOMPARE(qAlpha(image.pixel(p)), 0);  // outside the disc
     for (const QPoint p :
          {QPoint(32, 5), QPoint(32, 58), QPoint(5, 32), QPoint(58, 32), QPoint(45, 45)})
-        QCOMPARE(image.pixelColor(p), teal);
+        QCOMPARE(image.pixelColor(p), velmaris::ICON_TEAL);
     // The black "V" starts at (18, 16): its ink lies right of and below that point.
     QRect ink;
     for (int y = 0; y < 64; ++y)
@@ -120,9 +129,9 @@ void TrayTest::icon_reads_in_a_16_px_tray() {
     const testkit::TrayHost host(testkit::TrayHost::Side::Left, 18);  // icons 16 px high
     testkit::Program program(R"({"titulo":"Bandeja"})");
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
-    testkit::screen::click_glyph(window->geometry, "#ffff00");
+    testkit::screen::click_glyph(window->geometry, colors::MIN_COLOR);
     QTRY_VERIFY(!x::is_viewable(window->id));
     QList<x::Window> icons;
     QTRY_COMPARE((icons = testkit::screen::program_windows(host.panel())).size(), 1);
@@ -135,10 +144,11 @@ void TrayTest::icon_reads_in_a_16_px_tray() {
 void TrayTest::no_tray_host_keeps_the_window() {
     testkit::Program program(R"({"titulo":"Bandeja"})");
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
-    testkit::screen::click_glyph(window->geometry, "#ffff00");
-    QTest::qWait(700);
+    testkit::screen::click_glyph(window->geometry, colors::MIN_COLOR);
+    // Once the window has followed a drag after the press, the program has handled the press.
+    testkit::screen::drag(*window, QPoint(100, 80));
     QVERIFY2(x::is_viewable(window->id), "nothing could bring a hidden window back");
 }
 
@@ -150,26 +160,24 @@ void TrayTest::start_tray_host() {
 void TrayTest::hide_restore_and_leave() {
     start_tray_host();
     // A stand-in ping whose host answers while the file "up" exists.
-    const QString up = _bin.path() + QStringLiteral("/up");
-    const QString down_seen = _bin.path() + QStringLiteral("/down-seen");
+    const testkit::StandInPing stand_in(
+        QStringLiteral("if [ -e \"$folder/up\" ]; then reply 1.5; else no_reply; touch "
+                       "\"$folder/down-seen\"; fi"));
+    const QString up = stand_in.file(QStringLiteral("up"));
+    const QString down_seen = stand_in.file(QStringLiteral("down-seen"));
     QFile(up).open(QIODevice::WriteOnly);
-    testkit::write_script(
-        _bin.path(), QStringLiteral("ping"),
-        QStringLiteral("if [ -e '%1' ]; then echo 'icmp_seq=1 ttl=64 time=1.5 ms'; "
-                       "else echo '1 packets transmitted, 0 received'; touch '%2'; fi\n")
-            .arg(up, down_seen));
     testkit::Program program(
         R"({"titulo":"Bandeja","intervalo_ping":1,"hosts":[{"name":"a","ip":"127.0.0.1"}]})");
-    program.prepend_path(_bin.path());
+    program.prepend_path(stand_in.folder());
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
-    QTRY_VERIFY(x::count_color(x::grab(window->geometry), QColor("#00ff00").rgb()) > 10);
+    QTRY_VERIFY(x::count_color(x::grab(window->geometry), colors::rgb(colors::OK_COLOR)) > 10);
     // Away from where it started (the screen's corner without a window manager), by hand.
     const QRect body = testkit::screen::drag(*window, QPoint(360, 250));
 
     // Minimise: the window goes, an icon comes.
-    const auto minimise = testkit::screen::glyph_on_bar(body, "#ffff00");
+    const auto minimise = testkit::screen::glyph_on_bar(body, colors::MIN_COLOR);
     QVERIFY(minimise);
     x::click(*minimise);
     QTRY_VERIFY(!x::is_viewable(window->id));
@@ -180,7 +188,7 @@ void TrayTest::hide_restore_and_leave() {
 
     // While hidden the host stops answering; polling goes on.
     QFile::remove(up);
-    QVERIFY(testkit::wait_until([&] { return QFile::exists(down_seen); }, 5s));
+    QVERIFY(testkit::wait_until([&] { return QFile::exists(down_seen); }, SHOWS_WITHIN));
 
     // Right click opens the menu; its first item restores the window where it was dragged.
     choose_from_menu(icon, MenuItem::Restaurar);
@@ -188,8 +196,9 @@ void TrayTest::hide_restore_and_leave() {
     QTRY_VERIFY(x::is_viewable(window->id));
     QCOMPARE(x::geometry(window->id).value_or(QRect()), body);
     QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 0);
-    QTRY_VERIFY(x::count_color(x::grab(body), QColor("#ff5555").rgb()) > 10);  // the latest status
-    QCOMPARE(x::count_color(x::grab(body), QColor("#00ff00").rgb()), 0);
+    QTRY_VERIFY(x::count_color(x::grab(body), colors::rgb(colors::FAIL_COLOR)) >
+                10);  // the latest status
+    QCOMPARE(x::count_color(x::grab(body), colors::rgb(colors::OK_COLOR)), 0);
 
     // Minimise again: one fresh icon; "Salir" from its menu ends the program.
     x::click(*minimise);
@@ -197,7 +206,7 @@ void TrayTest::hide_restore_and_leave() {
     QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 1);
     choose_from_menu(testkit::screen::program_windows(_panel).first(), MenuItem::Salir);
     if (QTest::currentTestFailed()) return;
-    program.expect_clean_exit(5s);
+    program.expect_clean_exit(ENDS_WITHIN);
     QTRY_VERIFY(testkit::screen::program_windows(_panel).isEmpty());
 }
 
@@ -206,20 +215,21 @@ void TrayTest::hide_restore_and_leave() {
 // it anew.
 void TrayTest::tray_host_goes_away_while_hidden() {
     start_tray_host();  // a host of its own, whatever an earlier case left
+    const testkit::StandInPing stand_in;
     testkit::Program program(R"({"titulo":"Bandeja","hosts":[{"name":"a","ip":"127.0.0.1"}]})");
-    program.prepend_path(_bin.path());
+    program.prepend_path(stand_in.folder());
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     const QRect body = testkit::screen::drag(*window, QPoint(360, 250));
-    const auto minimise = testkit::screen::drawn_glyph(body, "#ffff00");
+    const auto minimise = testkit::screen::drawn_glyph(body, colors::MIN_COLOR);
     QVERIFY(minimise);
     x::click(*minimise);
     QTRY_VERIFY(!x::is_viewable(window->id));
     QTRY_COMPARE(testkit::screen::program_windows(_panel).size(), 1);
 
     stop_tray_host();
-    QTRY_VERIFY_WITH_TIMEOUT(x::is_viewable(window->id), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(x::is_viewable(window->id), 20000);
     QCOMPARE(x::geometry(window->id).value_or(QRect()), body);
     const QRect screen(0, 0, 1280, 1024);
     QTRY_COMPARE(testkit::screen::program_windows(screen).size(), 1);  // the window, no icon
@@ -238,26 +248,23 @@ void TrayTest::tray_host_goes_away_while_hidden() {
 // Restaurar; the restored row shows the failure it learned while hidden.
 void TrayTest::statuses_change_while_hidden() {
     start_tray_host();
-    QTemporaryDir bin;
-    const QString up = bin.filePath(QStringLiteral("up"));
-    const QString down_seen = bin.filePath(QStringLiteral("down-seen"));
-    const QString hanging = bin.filePath(QStringLiteral("hanging"));
+    const testkit::StandInPing stand_in(QStringLiteral(
+        "if [ -e \"$folder/up\" ]; then reply 1.5; "
+        "elif [ ! -e \"$folder/down-seen\" ]; then no_reply; touch \"$folder/down-seen\"; "
+        "else touch \"$folder/hanging\"; hang; fi"));
+    const QString up = stand_in.file(QStringLiteral("up"));
+    const QString down_seen = stand_in.file(QStringLiteral("down-seen"));
+    const QString hanging = stand_in.file(QStringLiteral("hanging"));
     QFile(up).open(QIODevice::WriteOnly);
-    testkit::write_script(
-        bin.path(), QStringLiteral("ping"),
-        QStringLiteral("if [ -e '%1' ]; then echo 'icmp_seq=1 ttl=64 time=1.5 ms'; "
-                       "elif [ ! -e '%2' ]; then echo '1 packets transmitted, 0 received'; "
-                       "touch '%2'; else touch '%3'; exec sleep 60; fi\n")
-            .arg(up, down_seen, hanging));
     testkit::Program program(
         R"({"titulo":"Bandeja","intervalo_ping":1,"hosts":[{"name":"a","ip":"127.0.0.1"}]})");
-    program.prepend_path(bin.path());
+    program.prepend_path(stand_in.folder());
     program.start();
-    const auto window = program.window(TITLE, 10s);
+    const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
     const QRect body = window->geometry;
-    QTRY_VERIFY(x::count_color(x::grab(body), QColor("#00ff00").rgb()) > 10);
-    const auto minimise = testkit::screen::drawn_glyph(body, "#ffff00");
+    QTRY_VERIFY(x::count_color(x::grab(body), colors::rgb(colors::OK_COLOR)) > 10);
+    const auto minimise = testkit::screen::drawn_glyph(body, colors::MIN_COLOR);
     QVERIFY(minimise);
     x::click(*minimise);
     QTRY_VERIFY(!x::is_viewable(window->id));
@@ -267,17 +274,17 @@ void TrayTest::statuses_change_while_hidden() {
     // The failing probe ran while hidden, and the next one started a pass later: its result
     // reached the hidden row by then.
     QFile::remove(up);
-    QVERIFY(testkit::wait_until([&] { return QFile::exists(hanging); }, 10s));
+    QVERIFY(testkit::wait_until([&] { return QFile::exists(hanging); }, SHOWS_WITHIN));
     QVERIFY(QFile::exists(down_seen));
 
     choose_from_menu(icon, MenuItem::Restaurar);
     if (QTest::currentTestFailed()) return;
     QTRY_VERIFY(x::is_viewable(window->id));
-    QTRY_VERIFY(x::count_color(x::grab(body), QColor("#ff5555").rgb()) > 10);
-    QCOMPARE(x::count_color(x::grab(body), QColor("#00ff00").rgb()), 0);
+    QTRY_VERIFY(x::count_color(x::grab(body), colors::rgb(colors::FAIL_COLOR)) > 10);
+    QCOMPARE(x::count_color(x::grab(body), colors::rgb(colors::OK_COLOR)), 0);
     x::mouse_move(body.center());
-    testkit::screen::click_glyph(body, "#ff4040");
-    program.expect_clean_exit(5s);
+    testkit::screen::click_glyph(body, colors::CLOSE_COLOR);
+    program.expect_clean_exit(ENDS_WITHIN);
 }
 
 namespace {
@@ -296,20 +303,47 @@ struct Held {
     qint64 objects = 0, files = 0, threads = 0, bytes = 0;
 };
 
-Held held_now() {
+// The names of this process's threads (Linux' /proc/self/task/*/comm).
+QStringList thread_names() {
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll().trimmed());
+    }
+    return names;
+}
+
+// Qt's painter spreads its fills over a thread pool (drawing the icon, the window), and each of
+// a pool's threads (two objects, an eventfd) waits 30 s for more work before it ends. On a busy
+// machine a fill comes while the threads there are still busy, and the pool starts more, up to
+// one a core: no pile-up, but a count of that moment. With them ended (a pool starts them anew
+// on need) what is left is what the rounds kept. Qt 6.4 paints through its global pool, whose
+// threads are ended here (a task that never ends fails the wait); Qt 6.8 through a pool of its
+// own, out of reach, whose threads end by themselves once idle for those 30 s. Either way a
+// thread's end is waited for until the kernel is done with it too (Qt's threads are detached:
+// their wait ends a moment before they do).
+std::optional<Held> held_now() {
     // Deferred deletions first (an icon removed goes so), then whatever they set off.
     for (int i = 0; i < 3; ++i) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::processEvents();
     }
     QPixmapCache::clear();  // Qt's own, bounded: each new icon's pixmaps go into it
+    if (!QThreadPool::globalInstance()->waitForDone(10000)) {
+        qWarning("Qt's thread pool had not finished its work after 10 s");
+        return std::nullopt;
+    }
+    const QString pooled = QStringLiteral("Thread (pooled)");  // what Qt names them
+    if (!testkit::wait_until([&] { return !thread_names().contains(pooled); }, 45s)) {
+        qWarning("Qt's pooled threads were still there after 45 s");
+        return std::nullopt;
+    }
+    const testkit::ProcessFigures figures = testkit::process_figures();
     Held held;
     held.objects = live_objects;
-    held.files = QDir(QStringLiteral("/proc/self/fd"))
-                     .entryList(QDir::AllEntries | QDir::NoDotAndDotDot)
-                     .size();
-    held.threads =
-        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size();
+    held.files = figures.open_files;
+    held.threads = figures.threads;
     held.bytes = static_cast<qint64>(mallinfo2().uordblks);
     return held;
 }
@@ -365,11 +399,12 @@ void TrayTest::rounds_of_hiding_pile_nothing_up() {
         return held_now();
     };
     // A round takes a few milliseconds.
-    const Held warm = rounds(100);
-    const Held few = rounds(25);
-    const Held many = rounds(250);
+    const std::optional<Held> warm = rounds(100);
+    const std::optional<Held> few = rounds(25);
+    const std::optional<Held> many = rounds(250);
     if (QTest::currentTestFailed()) return;
-    const Held over_few = grown(warm, few), over_many = grown(few, many);
+    QVERIFY2(warm && few && many, "nothing left to count while Qt's thread pool works on");
+    const Held over_few = grown(*warm, *few), over_many = grown(*few, *many);
     const QString growth =
         QStringLiteral(
             "over 25 rounds and over 250 more: %1 and %2 objects, %3 and %4 files, "

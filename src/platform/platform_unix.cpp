@@ -64,8 +64,14 @@ void on_end_request(QObject* context, std::function<void()> ask_to_end) {
     action.sa_handler = note_end_request;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART | SA_RESETHAND;
-    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT})
+    for (const int signal_number : {SIGTERM, SIGHUP, SIGINT}) {
+        // One ignored at the start stays ignored, as in every program that catches these:
+        // nohup, or a launcher, meant the program to outlive its terminal.
+        struct sigaction inherited = {};
+        if (sigaction(signal_number, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+            continue;
         sigaction(signal_number, &action, nullptr);
+    }
 }
 
 void prepare_console_program(QProcess& process) {

@@ -52,8 +52,9 @@ void end_started_programs();
 
 // Calls `ask_to_end` on `context`'s thread when the program is asked from outside to end: on
 // Unix SIGTERM (a log-out, kill), SIGHUP (its terminal gone) and SIGINT (Ctrl+C), which would
-// otherwise end it on the spot and leave its running ping behind. The same signal again ends
-// it on the spot, should the first not have. Nothing on Windows.
+// otherwise end it on the spot and leave its running ping behind; one ignored when the program
+// started (nohup) stays ignored. The same signal again ends it on the spot, should the first
+// not have. Nothing on Windows.
 void on_end_request(QObject* context, std::function<void()> ask_to_end);
 
 }  // namespace velmaris::platform

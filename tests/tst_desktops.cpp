@@ -33,8 +33,6 @@ QString desktop() {
 
 QJsonObject sway_node(const QString& x_window);
 
-QStringList root_windows(const char* property);
-
 // The program on XWayland, as the session's own choice would be; a stand-in ping answers.
 struct Started {
     testkit::Program program{CONFIG};
@@ -53,7 +51,7 @@ struct Started {
         if (window.id.isEmpty()) return;
         try {
             if (!testkit::wait_until(
-                    [&] { return !root_windows("_NET_CLIENT_LIST").contains(window.id); }, 10s))
+                    [&] { return !x::root_windows("_NET_CLIENT_LIST").contains(window.id); }, 10s))
                 qWarning("the window manager still lists the ended program's window %s",
                          qPrintable(window.id));
         } catch (const std::runtime_error&) {
@@ -110,20 +108,8 @@ protected:
     }
 };
 
-// The windows a property of the root window names (the window manager's _NET_CLIENT_LIST,
-// _NET_CLIENT_LIST_STACKING from the bottom up, _NET_ACTIVE_WINDOW), as decimal ids.
-QStringList root_windows(const char* property) {
-    // xprop: "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400006, 0x600004"
-    const QString line = testkit::run_ok(QStringLiteral("xprop"),
-                                         {QStringLiteral("-root"), QString::fromLatin1(property)});
-    QStringList ids;
-    for (const QString& hex : line.section(u'#', 1).split(u',', Qt::SkipEmptyParts))
-        ids.append(QString::number(hex.trimmed().toUInt(nullptr, 16)));
-    return ids;
-}
-
 QString active_window() {
-    return root_windows("_NET_ACTIVE_WINDOW").value(0);
+    return x::root_windows("_NET_ACTIVE_WINDOW").value(0);
 }
 
 // sway's own view of an XWayland window: its node in `swaymsg -t get_tree`.
@@ -223,7 +209,7 @@ void DesktopsTest::above_a_window_activated_after_it() {
                                         testkit::run_ok(QStringLiteral("xprop"),
                                                         {"-id", window.id, "_NET_WM_STATE"}))
                                    .simplified()));
-    const QStringList listed = root_windows("_NET_CLIENT_LIST_STACKING");
+    const QStringList listed = x::root_windows("_NET_CLIENT_LIST_STACKING");
     QVERIFY(listed.contains(found->id));
     QVERIFY2(listed.indexOf(window.id) > listed.indexOf(found->id),
              "last in _NET_CLIENT_LIST_STACKING, the top");

@@ -46,6 +46,7 @@ private slots:
     void stays_on_top();
     void presses_that_do_not_drag_data();
     void presses_that_do_not_drag();
+    void window_manager_close_ends_the_program_data();
     void window_manager_close_ends_the_program();
     void no_display_one_line();
     void platform_that_cannot_start_says_why();
@@ -168,9 +169,9 @@ void ProgramTest::a_signal_ignored_at_the_start_stays_ignored() {
     try {
         moved = testkit::screen::drag(*window, QPoint(100, 80));
     } catch (const std::runtime_error&) {
-        if (program.process().state() == QProcess::NotRunning || program.wait_finished(ENDS_WITHIN))
+        if (program.wait_finished(ENDS_WITHIN))
             QFAIL("the program ended on a signal that was ignored when it started");
-        return;
+        throw;
     }
     testkit::screen::click_glyph(moved, colors::CLOSE_COLOR);
     program.expect_clean_exit(ENDS_WITHIN);
@@ -421,20 +422,45 @@ void ProgramTest::presses_that_do_not_drag() {
     QCOMPARE(testkit::screen::drag(*window, by), start.translated(by));
 }
 
-// Alt+F4 (the window manager's close) is the same way out as ❌, not a hidden window that
-// nothing could bring back.
+// The window manager's close, by Alt+F4 or from a task list (_NET_CLOSE_WINDOW), is the same
+// way out as ❌, not a hidden window that nothing could bring back.
+void ProgramTest::window_manager_close_ends_the_program_data() {
+    QTest::addColumn<bool>("by_key");
+    QTest::newRow("Alt+F4") << true;
+    QTest::newRow("a task list's close") << false;
+}
+
 void ProgramTest::window_manager_close_ends_the_program() {
+    QFETCH(bool, by_key);
     testkit::Program program({}, false);
     program.start();
     const auto window = program.window(TITLE, SHOWS_WITHIN);
     QVERIFY(window);
-    testkit::run_ok(QStringLiteral("xdotool"), {"windowactivate", "--sync", window->id});
-    x::key(QStringLiteral("alt+F4"));
-    // Told apart: the close that never reached the program, and an end that did not follow.
-    if (!testkit::wait_until([&] { return !x::is_viewable(window->id); }, ENDS_WITHIN))
+    if (by_key) {
+        testkit::run_ok(QStringLiteral("xdotool"), {"windowactivate", "--sync", window->id});
+        x::key(QStringLiteral("alt+F4"));
+        // On a busy machine openbox now and then misses the first Alt+F4 after an activation
+        // (5 of 40 runs with the other cores loaded; the second press reached it every time):
+        // one more press then, so that a lost key is told apart from a program that ignores the
+        // close (which the task list's row, with no key involved, catches on its first try).
+        if (!program.wait_finished(5s) && x::is_viewable(window->id)) {
+            qWarning("Alt+F4 missed once; pressed again");
+            x::key(QStringLiteral("alt+F4"));
+        }
+    } else {
+        // The window manager closes only the windows it manages, which it lists.
+        QVERIFY2(testkit::wait_until(
+                     [&] { return x::root_windows("_NET_CLIENT_LIST").contains(window->id); },
+                     SHOWS_WITHIN),
+                 "the window manager manages the window");
+        x::close_through_window_manager(window->id);
+    }
+    if (!program.wait_finished(ENDS_WITHIN))
         QFAIL(qPrintable(
-            QStringLiteral("Alt+F4 left the window %1 shown; the active window: %2; the focus: %3")
+            QStringLiteral("the close did not end the program; its window %1 %2; the active "
+                           "window: %3; the focus: %4")
                 .arg(window->id,
+                     x::is_viewable(window->id) ? QStringLiteral("shown") : QStringLiteral("gone"),
                      testkit::run(QStringLiteral("xprop"), {"-root", "_NET_ACTIVE_WINDOW"})
                          .trimmed(),
                      testkit::run(QStringLiteral("xdotool"), {"getwindowfocus", "-f"}).trimmed())));

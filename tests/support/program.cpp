@@ -77,7 +77,10 @@ std::optional<x::Window> Program::window(const QString& title, std::chrono::mill
 }
 
 bool Program::wait_finished(std::chrono::milliseconds timeout) {
-    return _process.waitForFinished(static_cast<int>(timeout.count()));
+    // Once started, not running is ended; QProcess answers false for a process that ended
+    // before it is asked, so a second wait would read as one that timed out.
+    return _process.state() == QProcess::NotRunning ||
+           _process.waitForFinished(static_cast<int>(timeout.count()));
 }
 
 void Program::expect_clean_exit(std::chrono::milliseconds timeout) {

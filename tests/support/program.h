@@ -43,6 +43,7 @@ public:
     // The main window (or a warning box) once it is mapped, found by its title; throws when
     // the program ends first or nothing shows within `timeout`.
     std::optional<x::Window> window(const QString& title, std::chrono::milliseconds timeout);
+    // Whether it has ended, waiting up to `timeout` (at once when it ended before).
     bool wait_finished(std::chrono::milliseconds timeout);
     // Waits for the end and throws unless it was status 0 with nothing printed.
     void expect_clean_exit(std::chrono::milliseconds timeout);

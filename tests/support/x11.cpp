@@ -11,6 +11,7 @@
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace testkit {
 
@@ -212,18 +213,55 @@ QRect root_area() {
     return QRect(0, 0, root->width_in_pixels, root->height_in_pixels);
 }
 
+namespace {
+
+xcb_atom_t atom_named(xcb_connection_t* connection, const char* name) {
+    auto* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+        nullptr);
+    if (!atom) fail(QStringLiteral("cannot intern %1").arg(QLatin1String(name)));
+    const xcb_atom_t value = atom->atom;
+    std::free(atom);
+    return value;
+}
+
+}  // namespace
+
 bool tray_selection_owned() {
     xcb_connection_t* connection = x_connection();
-    const char name[] = "_NET_SYSTEM_TRAY_S0";
-    auto* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, sizeof name - 1, name), nullptr);
-    if (!atom) fail(QStringLiteral("cannot intern %1").arg(QLatin1String(name)));
     auto* owner = xcb_get_selection_owner_reply(
-        connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+        connection,
+        xcb_get_selection_owner(connection, atom_named(connection, "_NET_SYSTEM_TRAY_S0")),
+        nullptr);
     const bool owned = owner && owner->owner != XCB_NONE;
-    std::free(atom);
     std::free(owner);
     return owned;
+}
+
+QStringList root_windows(const char* property) {
+    // xprop: "_NET_CLIENT_LIST_STACKING(WINDOW): window id # 0x400006, 0x600004"
+    const QString line = testkit::run_ok(QStringLiteral("xprop"),
+                                         {QStringLiteral("-root"), QString::fromLatin1(property)});
+    QStringList ids;
+    for (const QString& hex : line.section(u'#', 1).split(u',', Qt::SkipEmptyParts))
+        ids.append(QString::number(hex.trimmed().toUInt(nullptr, 16)));
+    return ids;
+}
+
+void close_through_window_manager(const QString& id) {
+    xcb_connection_t* connection = x_connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window_id(id);
+    message.type = atom_named(connection, "_NET_CLOSE_WINDOW");
+    message.data.data32[0] = XCB_CURRENT_TIME;
+    message.data.data32[1] = 2;  // the source: a pager or a task list, as the desktop's own
+    xcb_send_event(connection, 0, root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
 }
 
 int count_color(const QImage& image, QRgb color, const QRect& area, int tolerance) {

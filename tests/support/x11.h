@@ -35,6 +35,12 @@ void mouse_up(int button = 1);
 void click(QPoint p, int button = 1);
 void key(const QString& keys);
 void dismiss(const Window& box);  // a message box, by its default button
+// The windows a property of the root window names (the window manager's _NET_CLIENT_LIST,
+// _NET_CLIENT_LIST_STACKING from the bottom up, _NET_ACTIVE_WINDOW), as decimal ids.
+QStringList root_windows(const char* property);
+// Asks the window manager to close window `id`, as a task list or a pager does
+// (_NET_CLOSE_WINDOW): the manager then asks the window's program (WM_DELETE_WINDOW).
+void close_through_window_manager(const QString& id);
 // What the X server shows there; on a rootless XWayland, whose root window holds no picture,
 // the top-level windows' own pictures painted as they are stacked.
 QImage grab(const QRect& area);

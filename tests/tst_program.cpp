@@ -209,8 +209,10 @@ void ProgramTest::the_end_spares_whoever_took_a_former_pings_pid() {
     // As root the namespace is made directly, as anyone else inside a user namespace.
     const bool root = ::geteuid() == 0;
     const QStringList user_ns = root ? QStringList() : QStringList{"--user", "--map-root-user"};
-    if (QProcess::execute(QStringLiteral("unshare"),
-                          user_ns + QStringList{"--pid", "--fork", "true"}) != 0)
+    // With a /proc of its own: LeakSanitizer, which reads the program's threads there, finds
+    // none of them through the machine's /proc and reports what they hold as leaked.
+    const QStringList pid_ns = user_ns + QStringList{"--pid", "--fork", "--mount-proc"};
+    if (QProcess::execute(QStringLiteral("unshare"), pid_ns + QStringList{"true"}) != 0)
         QSKIP("no pid namespace of the test's own here (unshare --pid failed)");
     // The pid the program started is the stand-in's watch (timeout), its body's parent.
     const testkit::StandInPing stand_in(QStringLiteral("echo $PPID >>\"$folder/pings\"; reply"));
@@ -223,10 +225,10 @@ void ProgramTest::the_end_spares_whoever_took_a_former_pings_pid() {
     const QString dir = program.folder();
     program.run_through(
         QStringLiteral("unshare"),
-        user_ns + QStringList{"--pid", "--fork", "--kill-child", "sh", "-c",
-                              "\"$1\" & wait $!; echo $? >ended.new; mv ended.new ended; "
-                              "for _ in $(seq 600); do [ -e done ] && break; sleep 0.05; done",
-                              "init"});
+        pid_ns + QStringList{"--kill-child", "sh", "-c",
+                             "\"$1\" & wait $!; echo $? >ended.new; mv ended.new ended; "
+                             "for _ in $(seq 600); do [ -e done ] && break; sleep 0.05; done",
+                             "init"});
     program.start();
     const qint64 init = child_of(program.process().processId());
     QVERIFY2(init > 0, "the namespace's init");

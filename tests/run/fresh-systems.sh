@@ -9,8 +9,9 @@
 # 12 build fills ccache-bookworm first); each release's output is printed once it is done.
 #   tests/run/fresh-systems.sh [DEB_DIR]
 # DEB_DIR holds the two .debs (velmaris-monitor_<version>-1~deb12u1_amd64.deb and ~deb13u1),
-# each built there first when it is missing, and kept (scripts/reproducible.sh deb=DEB_DIR
-# takes the Debian 12 one); without it they are built in a folder of the run's own.
+# each built there first when it is missing, and kept (CI's debs legs build them there first,
+# for the package check and the release too); without it they are built in a folder of the
+# run's own.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 . "$root/scripts/lib.sh"

@@ -179,21 +179,6 @@ void ProgramTest::a_signal_ignored_at_the_start_stays_ignored() {
 
 namespace {
 
-// The first child of process `parent` (Linux's /proc/PID/task/PID/children), once it has one;
-// 0 when none comes within 10 s.
-qint64 child_of(qint64 parent) {
-    qint64 child = 0;
-    testkit::wait_until(
-        [&] {
-            QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(parent));
-            if (file.open(QIODevice::ReadOnly))
-                child = file.readAll().trimmed().split(' ').first().toLongLong();
-            return child > 0;
-        },
-        10s);
-    return child;
-}
-
 QByteArray contents(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
@@ -230,9 +215,9 @@ void ProgramTest::the_end_spares_whoever_took_a_former_pings_pid() {
                              "for _ in $(seq 600); do [ -e done ] && break; sleep 0.05; done",
                              "init"});
     program.start();
-    const qint64 init = child_of(program.process().processId());
+    const qint64 init = testkit::first_child(program.process().processId(), 10s);
     QVERIFY2(init > 0, "the namespace's init");
-    const qint64 monitor = child_of(init);
+    const qint64 monitor = testkit::first_child(init, 10s);
     QVERIFY2(monitor > 0, "the program inside the namespace");
     std::optional<x::Window> window;
     QVERIFY(testkit::wait_until(

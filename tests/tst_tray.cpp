@@ -303,17 +303,6 @@ struct Held {
     qint64 objects = 0, files = 0, threads = 0, bytes = 0;
 };
 
-// The names of this process's threads (Linux' /proc/self/task/*/comm).
-QStringList thread_names() {
-    QStringList names;
-    const QDir tasks(QStringLiteral("/proc/self/task"));
-    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
-        if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll().trimmed());
-    }
-    return names;
-}
-
 // Qt's painter spreads its fills over a thread pool (drawing the icon, the window), and each of
 // a pool's threads (two objects, an eventfd) waits 30 s for more work before it ends. On a busy
 // machine a fill comes while the threads there are still busy, and the pool starts more, up to
@@ -335,7 +324,7 @@ std::optional<Held> held_now() {
         return std::nullopt;
     }
     const QString pooled = QStringLiteral("Thread (pooled)");  // what Qt names them
-    if (!testkit::wait_until([&] { return !thread_names().contains(pooled); }, 45s)) {
+    if (!testkit::wait_until([&] { return !testkit::thread_names().contains(pooled); }, 45s)) {
         qWarning("Qt's pooled threads were still there after 45 s");
         return std::nullopt;
     }

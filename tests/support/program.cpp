@@ -159,4 +159,27 @@ QList<ProcessEntry> running_processes() {
     return found;
 }
 
+qint64 first_child(qint64 parent, std::chrono::milliseconds timeout) {
+    qint64 child = 0;
+    wait_until(
+        [&] {
+            QFile file(QStringLiteral("/proc/%1/task/%1/children").arg(parent));
+            if (file.open(QIODevice::ReadOnly))
+                child = file.readAll().trimmed().split(' ').first().toLongLong();
+            return child > 0;
+        },
+        timeout);
+    return child;
+}
+
+QStringList thread_names() {
+    QStringList names;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly)) names << QString::fromUtf8(comm.readAll().trimmed());
+    }
+    return names;
+}
+
 }  // namespace testkit

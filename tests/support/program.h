@@ -79,4 +79,9 @@ struct ProcessEntry {
 // The running processes of this user that /proc lets it read.
 QList<ProcessEntry> running_processes();
 
+// The first child of process `parent`, once it has one (waiting up to `timeout`); 0 when none.
+qint64 first_child(qint64 parent, std::chrono::milliseconds timeout);
+// The names of this process's threads.
+QStringList thread_names();
+
 }  // namespace testkit

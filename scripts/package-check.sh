@@ -28,7 +28,7 @@ echo "== installing $(basename "$deb")"
     --reinstall "$deb" >/dev/null
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "$depends"
-# The title-bar glyphs are the program's own: Symbola is needed to build, not to run.
+# The title-bar glyphs are outlines drawn by the program itself: no Symbola font, to build or to run.
 if grep -q fonts-symbola <<<"$depends"; then echo "the package still depends on fonts-symbola" >&2; exit 1; fi
 # Its copyright file says whose the program is and under which terms the glyphs' outlines come.
 copyright=$(dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/share/doc/velmaris-monitor/copyright)

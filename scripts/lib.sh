@@ -56,7 +56,7 @@ kill_on_exit() {
 # for yet is a zombie: ended).
 is_alive() {
     local state
-    state=$(ps -o stat= -p "$1" 2>/dev/null) && [[ $state != Z* ]]
+    state=$(proc_stat "$1" 3) && [[ $state != Z && $state != X ]]
 }
 
 # wait_for SECONDS WHAT COMMAND [ARG...]: runs COMMAND every WAIT_EVERY s (0.05 unless set)

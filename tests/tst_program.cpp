@@ -30,6 +30,12 @@ const QString TITLE = QStringLiteral("Monitor de Red - VELMARIS");
 constexpr auto SHOWS_WITHIN = 20s;  // the window, once started
 constexpr auto ENDS_WITHIN = 20s;   // the program, once asked to end
 
+// A small file's text, trimmed; empty where it is not (yet) there.
+QByteArray contents(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
+}
+
 }  // namespace
 
 class ProgramTest : public QObject {
@@ -100,8 +106,7 @@ void ProgramTest::exit_is_immediate_while_a_probe_runs() {
     qint64 ping = 0;
     QVERIFY(testkit::wait_until(
         [&] {
-            QFile file(pid_file);
-            ping = file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toLongLong() : 0;
+            ping = contents(pid_file).toLongLong();
             return ping > 0;
         },
         SHOWS_WITHIN));
@@ -176,15 +181,6 @@ void ProgramTest::a_signal_ignored_at_the_start_stays_ignored() {
     testkit::screen::click_glyph(moved, colors::CLOSE_COLOR);
     program.expect_clean_exit(ENDS_WITHIN);
 }
-
-namespace {
-
-QByteArray contents(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed() : QByteArray();
-}
-
-}  // namespace
 
 // A ping that has ended and been reaped is no longer the program's: the kernel may hand its
 // pid to any process started later, which the program's end must leave alone. In a pid
